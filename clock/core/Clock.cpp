@@ -1,0 +1,36 @@
+#include "Clock.h"
+
+#include <QElapsedTimer>
+
+namespace {
+Clock* g_override = nullptr;
+}
+
+Clock& Clock::instance()
+{
+    static SystemClock systemClock;
+    return g_override ? *g_override : systemClock;
+}
+
+void Clock::setInstance(Clock* clock)
+{
+    g_override = clock;
+}
+
+QDateTime SystemClock::now() const
+{
+    QDateTime t = QDateTime::currentDateTime();
+    const QTime time = t.time();
+    t.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return t;
+}
+
+qint64 SystemClock::monotonicMsecs() const
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}

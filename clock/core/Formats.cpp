@@ -1,0 +1,1 @@
+#include "Formats.h"

@@ -1,0 +1,49 @@
+#include "TestSandbox.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+TestSandbox::TestSandbox()
+    : m_dir(QDir::tempPath() + QStringLiteral("/tkw-test-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        std::abort();
+    const QString dirs[] = {home(), configHome(), configDirs(), dataHome(), root() + QStringLiteral("/runtime")};
+    for (const QString& d : dirs)
+        QDir().mkpath(d);
+    QFile::setPermissions(root() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", home().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", configDirs().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (root() + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (root() + QStringLiteral("/cache")).toLocal8Bit());
+}
+
+QString TestSandbox::home() const
+{
+    return root() + QStringLiteral("/home");
+}
+
+QString TestSandbox::configHome() const
+{
+    return root() + QStringLiteral("/config");
+}
+
+QString TestSandbox::configDirs() const
+{
+    return root() + QStringLiteral("/etc-xdg");
+}
+
+QString TestSandbox::dataHome() const
+{
+    return root() + QStringLiteral("/data");
+}
+
+TestSandbox& testSandbox()
+{
+    static TestSandbox sandbox;
+    return sandbox;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// Points HOME and every XDG folder at a fresh temporary folder before Qt
+// reads them, so no test can touch the real user's files or /etc (CI runs
+// as root). Lives for the whole test process.
+class TestSandbox
+{
+public:
+    TestSandbox();
+    QString root() const { return m_dir.path(); }
+    QString home() const;
+    QString configHome() const;
+    QString configDirs() const;
+    QString dataHome() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TestSandbox& testSandbox();
+
+// Like QTEST_MAIN, but the sandbox is in place before the application exists.
+#define TKW_TEST_MAIN(TestObject)                                                                                      \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        testSandbox();                                                                                                 \
+        QApplication app(argc, argv);                                                                                  \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
