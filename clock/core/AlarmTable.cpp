@@ -1,1 +1,123 @@
 #include "AlarmTable.h"
+
+#include "DateSerial.h"
+#include "Formats.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+void AlarmTable::clear()
+{
+    AlarmDue.fill(0);
+    AlarmMessage.fill(QString());
+    AlarmSound.fill(QString());
+}
+
+int AlarmTable::usedCount() const
+{
+    return int(std::count_if(AlarmDue.begin(), AlarmDue.begin() + UsableSlots, [](double d) { return d != 0; }));
+}
+
+int AlarmTable::firstFreeSlot() const
+{
+    for (int i = 0; i < UsableSlots; ++i) {
+        if (!isUsed(i))
+            return i;
+    }
+    return -1;
+}
+
+void AlarmTable::set(int slot, const AlarmRecord& record)
+{
+    AlarmDue[slot] = record.due;
+    AlarmMessage[slot] = record.message;
+    AlarmSound[slot] = record.sound;
+}
+
+QString alarmLine(const AlarmRecord& record, const QLocale& locale)
+{
+    return DateSerial::format(record.due, locale) + AlarmFieldSeparator + record.message + AlarmFieldSeparator
+        + record.sound;
+}
+
+std::optional<AlarmRecord> parseAlarmLine(QStringView line)
+{
+    const QList<QStringView> pieces = line.split(AlarmFieldSeparator);
+    if (pieces.size() < 3)
+        return std::nullopt;
+    const std::optional<double> due = DateSerial::parse(pieces.at(0));
+    if (!due || *due == 0 || !DateSerial::inRange(*due))
+        return std::nullopt;
+    return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString()};
+}
+
+QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale)
+{
+    struct Entry {
+        double key;
+        QString line;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (table.isUsed(i))
+            entries.push_back({DateSerial::orderKey(table.AlarmDue[i]), alarmLine(table.record(i), locale)});
+    }
+    // Numeric order first: text order puts a bare-integer midnight after the
+    // same day's later alarms, and breaks when the integer part grows a digit.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return QString::compare(a.line, b.line, Qt::CaseInsensitive) < 0;
+    });
+    QStringList lines;
+    lines.reserve(int(entries.size()));
+    for (const Entry& e : entries)
+        lines.append(e.line);
+    return lines;
+}
+
+namespace {
+
+QString padded(QString text, int width)
+{
+    if (text.size() < width)
+        return text.leftJustified(width);
+    return text;
+}
+
+// The first `limit` characters as a reader counts them, "…" when there are more.
+QString cutMessage(const QString& message, int limit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, message);
+    int count = 0;
+    while (count < limit && finder.toNextBoundary() != -1)
+        ++count;
+    if (count < limit || finder.position() == -1 || finder.position() >= message.size())
+        return message;
+    return message.left(finder.position()) + QChar(0x2026);
+}
+
+} // namespace
+
+QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale)
+{
+    const QDateTime when = DateSerial::toDateTime(due);
+    QString line = Formats::shortDate(when.date(), locale);
+    line = line.size() < 11 ? line.leftJustified(11) : line + QLatin1Char(' ');
+    line = padded(line + Formats::longTime(when.time(), locale), 22);
+    line += QLatin1Char(' ');
+    line += cutMessage(message, usedCount < 7 ? 12 : 10);
+    return line;
+}
+
+QStringList alarmListLines(const AlarmTable& table, const QLocale& locale)
+{
+    const int used = table.usedCount();
+    QStringList lines;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (table.isUsed(i))
+            lines.append(alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, locale));
+    }
+    return lines;
+}

@@ -1,1 +1,57 @@
 #pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// One alarm as it stands in a line of alarms.dat.
+struct AlarmRecord {
+    double due = 0;
+    QString message;
+    QString sound;
+};
+
+// The alarm table: three parallel arrays indexed by slot. Slots 0 to 99 are
+// the alarms; slot 100 only ever receives the 101st line of a hand-edited
+// file and is never listed, fired or saved. A due moment of 0 marks an empty slot.
+struct AlarmTable {
+    static constexpr int Slots = 101;
+    static constexpr int UsableSlots = 100;
+
+    std::array<double, Slots> AlarmDue{};
+    std::array<QString, Slots> AlarmMessage;
+    std::array<QString, Slots> AlarmSound;
+
+    void clear();
+    bool isUsed(int slot) const { return AlarmDue[slot] != 0; }
+    int usedCount() const;      // among the usable slots
+    int firstFreeSlot() const;  // -1 when all usable slots are taken
+    void set(int slot, const AlarmRecord& record);
+    AlarmRecord record(int slot) const { return {AlarmDue[slot], AlarmMessage[slot], AlarmSound[slot]}; }
+};
+
+// The separator between the fields of a line, and of the popup's argument text.
+inline constexpr QChar AlarmFieldSeparator(0x00A4);
+// Line breaks of a message are stored as this literal text.
+inline constexpr QLatin1StringView StoredLineBreak("[vbCrLf]");
+
+// "due¤message¤sound", the due number written for the locale.
+QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());
+
+// A line that is not three or more fields with a usable due number first
+// (not 0, finite, 1601 to 9999) gives nullopt. Pieces after the third are ignored.
+std::optional<AlarmRecord> parseAlarmLine(QStringView line);
+
+// The used slots' lines in file order: by due moment, then by the line text
+// without regard to case.
+QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale = QLocale());
+
+// One line of the alarm list: short date padded to 11 characters, long time
+// padded to 22 in all, a blank and the message cut to 12 characters (10 when
+// 7 or more alarms are listed) with "…" when it is longer. A date or time
+// longer than its column pushes the rest right and keeps a blank before it.
+QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale = QLocale());
+QStringList alarmListLines(const AlarmTable& table, const QLocale& locale = QLocale());

@@ -1,1 +1,55 @@
 #include "modTKW.h"
+
+#include "AppPaths.h"
+
+#include <memory>
+
+namespace modTKW {
+
+bool OnTopOption = false;
+bool EggAlarmSounding = false;
+bool StopwatchRunning = false;
+QString ExitRequest;
+quint8 CurrentTab = 1;
+bool ClockTickBusy = false;
+AlarmTable Alarms;
+
+namespace {
+std::unique_ptr<AlarmFile> g_alarmFile;
+}
+
+QString AppFolder()
+{
+    return AppPaths::AppFolder();
+}
+
+AlarmFile& alarmFile()
+{
+    if (!g_alarmFile)
+        g_alarmFile = std::make_unique<AlarmFile>(AppPaths::dataFolder() + QStringLiteral("alarms.dat"));
+    return *g_alarmFile;
+}
+
+void LoadAlarms()
+{
+    alarmFile().load(Alarms);
+}
+
+void SaveAlarms()
+{
+    alarmFile().save(Alarms);
+}
+
+void resetState()
+{
+    OnTopOption = false;
+    EggAlarmSounding = false;
+    StopwatchRunning = false;
+    ExitRequest.clear();
+    CurrentTab = 1;
+    ClockTickBusy = false;
+    Alarms.clear();
+    g_alarmFile.reset();
+}
+
+} // namespace modTKW

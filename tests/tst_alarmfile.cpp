@@ -1,0 +1,396 @@
+#include "AlarmFile.h"
+#include "DateSerial.h"
+#include "FakeFileSystem.h"
+#include "TestSandbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+const QLocale kDe(QLocale::German, QLocale::Germany);
+
+double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return DateSerial::fromDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray line(const char* due, const char* message, const char* sound = "/snd/SPKGLISS.WAV")
+{
+    return QByteArray(due) + '\xA4' + message + '\xA4' + sound + "\r\n";
+}
+
+} // namespace
+
+class TestAlarmFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir* m_dir = nullptr;
+    QString m_path;
+    QStringList m_reports;
+
+    AlarmFile makeFile()
+    {
+        AlarmFile file(m_path);
+        file.setReporter([this](const QString& message) { m_reports.append(message); });
+        return file;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(kUs);
+        m_dir = new QTemporaryDir;
+        m_path = m_dir->filePath(QStringLiteral("alarms.dat"));
+        m_reports.clear();
+    }
+
+    void cleanup()
+    {
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void missingOrEmptyFileGivesEmptyTable()
+    {
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        table.AlarmDue[3] = 5; // cleared by the read
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Missing);
+        QCOMPARE(table.usedCount(), 0);
+        QCOMPARE(table.AlarmDue[3], 0.0);
+
+        writeBytes(m_path, QByteArray());
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.usedCount(), 0);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void firstSaveCreatesFileAndEmptySaveLeavesZeroBytes()
+    {
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QVERIFY(file.save(table));
+        QVERIFY(QFile::exists(m_path));
+        QCOMPARE(QFileInfo(m_path).size(), 0);
+
+        table.set(0, {at(2009, 1, 11, 13), QStringLiteral("x"), QStringLiteral("y")});
+        QVERIFY(file.save(table));
+        table.clear();
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(m_path), QByteArray());
+    }
+
+    void bytesAreWindows1252WithCrlf()
+    {
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        table.set(0, {at(2009, 1, 11, 13), QStringLiteral("Call home[vbCrLf]about the car"),
+                      QStringLiteral("/opt/tickwell/SPKGLISS.WAV")});
+        table.set(1, {at(2009, 1, 11, 0), QStringLiteral("Caf\u00E9 \u20AC5"), QStringLiteral("/snd/a.wav")});
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(m_path), line("39824", "Caf\xE9 \x80" "5", "/snd/a.wav")
+                     + line("39824.5416666667", "Call home[vbCrLf]about the car", "/opt/tickwell/SPKGLISS.WAV"));
+    }
+
+    void sortIsByDueMoment_data()
+    {
+        QTest::addColumn<QList<double>>("setOrder");
+        QTest::addColumn<QStringList>("expectedDue");
+        QTest::newRow("opposite order") << QList<double>{at(2009, 1, 12, 9), at(2009, 1, 11, 13)}
+                                        << QStringList{"39824.5416666667", "39825.375"};
+        // Text order would put the bare midnight integer after "39824.5...".
+        QTest::newRow("midnight before same day") << QList<double>{at(2009, 1, 11, 13), at(2009, 1, 11, 0)}
+                                                  << QStringList{"39824", "39824.5416666667"};
+        QTest::newRow("six integer digits") << QList<double>{at(2173, 10, 14, 6), at(2173, 10, 13, 6)}
+                                            << QStringList{"99999.25", "100000.25"};
+        QTest::newRow("five and six digits") << QList<double>{at(2173, 10, 14, 6), at(2009, 1, 11, 13)}
+                                             << QStringList{"39824.5416666667", "100000.25"};
+    }
+
+    void sortIsByDueMoment()
+    {
+        QFETCH(QList<double>, setOrder);
+        QFETCH(QStringList, expectedDue);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        for (int i = 0; i < setOrder.size(); ++i)
+            table.set(i, {setOrder[i], QStringLiteral("m"), QStringLiteral("s")});
+        QVERIFY(file.save(table));
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QStringList due;
+        for (int i = 0; i < table.usedCount(); ++i)
+            due.append(DateSerial::format(table.AlarmDue[i], kUs));
+        QCOMPARE(due, expectedDue);
+    }
+
+    void sameSecondOrdersByTextIgnoringCase()
+    {
+        AlarmTable table;
+        table.set(0, {at(2009, 1, 11, 13), QStringLiteral("beta"), QStringLiteral("s")});
+        table.set(1, {at(2009, 1, 11, 13), QStringLiteral("Alpha"), QStringLiteral("s")});
+        table.set(2, {at(2009, 1, 11, 13), QStringLiteral("alpha"), QStringLiteral("s")});
+        const QStringList lines = sortedAlarmLines(table, kUs);
+        QVERIFY(lines[0].contains(QLatin1String("Alpha")));
+        QVERIFY(lines[1].contains(QLatin1String("alpha")));
+        QVERIFY(lines[2].contains(QLatin1String("beta")));
+    }
+
+    void germanDueNumberRoundTrip()
+    {
+        QLocale::setDefault(kDe);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        table.set(0, {at(2009, 1, 11, 13), QStringLiteral("Zahnarzt"), QStringLiteral("/s.wav")});
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(m_path), line("39824,5416666667", "Zahnarzt", "/s.wav"));
+
+        // The same file read under another locale is the same alarm.
+        QLocale::setDefault(kUs);
+        AlarmFile other = makeFile();
+        AlarmTable back;
+        QCOMPARE(other.load(back), AlarmFile::LoadResult::Read);
+        QCOMPARE(DateSerial::toDateTime(back.AlarmDue[0]), QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
+        QVERIFY(back.AlarmDue[0] > at(2009, 1, 11, 13)); // the rounded value, a hair later
+    }
+
+    void unicodeMessagesRoundTripAsUtf8()
+    {
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        const QString greek = QStringLiteral("\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1");
+        const QString japanese = QStringLiteral("\u304A\u306F\u3088\u3046 \u00A5");
+        table.set(0, {at(2009, 1, 11, 13), greek, QStringLiteral("/snd/\u00E9t\u00E9.wav")});
+        table.set(1, {at(2009, 1, 12, 13), japanese, QStringLiteral("/snd/b.wav")});
+        QVERIFY(file.save(table));
+        const QByteArray bytes = readBytes(m_path);
+        QVERIFY(bytes.contains(greek.toUtf8()));
+        QVERIFY(bytes.contains("\xC2\xA4")); // the separator in UTF-8
+
+        AlarmTable back;
+        QCOMPARE(makeFile().load(back), AlarmFile::LoadResult::Read);
+        QCOMPARE(back.AlarmMessage[0], greek);
+        QCOMPARE(back.AlarmSound[0], QStringLiteral("/snd/\u00E9t\u00E9.wav"));
+        QCOMPARE(back.AlarmMessage[1], japanese);
+    }
+
+    void separatorInsideMessageCutsIt()
+    {
+        // A separator inside a message is not escaped: reading splits there.
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        table.set(0, {at(2009, 1, 11, 13), QStringLiteral("a\u00A4b"), QStringLiteral("/s.wav")});
+        QVERIFY(file.save(table));
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.AlarmMessage[0], QStringLiteral("a"));
+        QCOMPARE(table.AlarmSound[0], QStringLiteral("b"));
+    }
+
+    void damagedLinesAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("two fields") << QByteArray("39824.5\xA4only two\r\n");
+        QTest::newRow("no number") << line("soon", "x");
+        QTest::newRow("zero due") << line("0", "x");
+        QTest::newRow("nan") << line("nan", "x");
+        QTest::newRow("inf") << line("inf", "x");
+        QTest::newRow("before 1601") << line("-109206", "x");
+        QTest::newRow("after 9999") << line("2958466", "x");
+        QTest::newRow("grouped") << line("39.824,5", "x");
+        QTest::newRow("binary junk") << QByteArray("\x01\x02\xFF\xFE\r\n");
+    }
+
+    void damagedLinesAreSkipped()
+    {
+        QFETCH(QByteArray, bad);
+        const QByteArray original = line("39824.5", "first") + "\r\n" + bad + line("39825.5", "second");
+        writeBytes(m_path, original);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        // No gap among the used slots.
+        QCOMPARE(table.usedCount(), 2);
+        QCOMPARE(table.AlarmMessage[0], QStringLiteral("first"));
+        QCOMPARE(table.AlarmMessage[1], QStringLiteral("second"));
+        QCOMPARE(file.droppedOnLastRead(), 1);
+
+        // The save that drops the damaged line keeps the old file beside it, once.
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(file.backupPath()), original);
+        table.AlarmDue[1] = 0;
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(file.backupPath()), original);
+    }
+
+    void emptyLinesAndLoneLineEndsAreFine()
+    {
+        writeBytes(m_path, QByteArray("39824.5\xA4" "a\xA4s\r\n\r\n   \n39825.5\xA4" "b\xA4s\n39826.5\xA4" "c\xA4s\r39827.5\xA4" "d\xA4s"));
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.usedCount(), 4);
+        QCOMPARE(table.AlarmMessage[3], QStringLiteral("d"));
+        QCOMPARE(file.droppedOnLastRead(), 0);
+        QVERIFY(file.save(table));
+        QVERIFY(!QFile::exists(file.backupPath()));
+    }
+
+    void extraFieldsAreIgnored()
+    {
+        writeBytes(m_path, QByteArray("39824.5\xA4m\xA4s\xA4" "extra\r\n"));
+        AlarmTable table;
+        QCOMPARE(makeFile().load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.AlarmSound[0], QStringLiteral("s"));
+    }
+
+    void linesBeyondTheTable()
+    {
+        QByteArray original;
+        for (int i = 0; i < 103; ++i)
+            original += line(QByteArray::number(40000 + i).constData(), QByteArray("m" + QByteArray::number(i)).constData());
+        writeBytes(m_path, original);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.usedCount(), 100);
+        // The 101st line lands in slot 100 and is never listed or saved.
+        QCOMPARE(table.AlarmMessage[100], QStringLiteral("m100"));
+        QCOMPARE(alarmListLines(table).size(), 100);
+        QCOMPARE(file.droppedOnLastRead(), 3);
+
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(file.backupPath()), original);
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.AlarmDue[100], 0.0);
+        QCOMPARE(readBytes(m_path).count("\r\n"), 100);
+    }
+
+    void failedSaveKeepsTableAndRetries()
+    {
+        FakeFileSystem fs;
+        writeBytes(m_path, line("39824.5", "old one") + line("39825.5", "fires now"));
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+
+        // The disk goes bad; an alarm fires and a new one is set.
+        fs.failWritesTo = QStringLiteral("alarms.dat");
+        table.AlarmDue[1] = 0;
+        table.AlarmMessage[1].clear();
+        table.set(2, {39823.25, QStringLiteral("new one"), QStringLiteral("s")});
+        QVERIFY(!file.save(table));
+        QVERIFY(file.savePending());
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].contains(m_path));
+        QVERIFY(m_reports[0].contains(fs.reason));
+
+        // Loading does not read the old file over the table: the fired alarm
+        // stays gone, the new one stays, and the table is in due order without gaps.
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::KeptUnsaved);
+        QCOMPARE(table.usedCount(), 2);
+        QCOMPARE(table.AlarmMessage[0], QStringLiteral("new one"));
+        QCOMPARE(table.AlarmMessage[1], QStringLiteral("old one"));
+        QCOMPARE(m_reports.size(), 1); // told once per episode
+
+        // The disk recovers: the next activation saves first, then reads.
+        fs.failWritesTo.clear();
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QVERIFY(!file.savePending());
+        QCOMPARE(readBytes(m_path), line("39823.25", "new one", "s") + line("39824.5", "old one"));
+
+        // A new episode is reported again.
+        fs.failWritesTo = QStringLiteral("alarms.dat");
+        QVERIFY(!file.save(table));
+        QCOMPARE(m_reports.size(), 2);
+    }
+
+    void unreadableFileIsNeverOverwritten()
+    {
+        FakeFileSystem fs;
+        const QByteArray original = line("39824.5", "in the file");
+        writeBytes(m_path, original);
+        fs.failReadsOf = QStringLiteral("alarms.dat");
+
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Unreadable);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].contains(m_path));
+
+        table.set(0, {39830.5, QStringLiteral("set meanwhile"), QStringLiteral("s")});
+        QVERIFY(!file.save(table));
+        QCOMPARE(readBytes(m_path), original);
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::KeptUnsaved);
+        QCOMPARE(table.AlarmMessage[0], QStringLiteral("set meanwhile"));
+        QCOMPARE(readBytes(m_path), original);
+        QCOMPARE(m_reports.size(), 1);
+
+        // Readable again: both the file's alarm and the new one survive.
+        fs.failReadsOf.clear();
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.usedCount(), 2);
+        QCOMPARE(table.AlarmMessage[0], QStringLiteral("in the file"));
+        QCOMPARE(table.AlarmMessage[1], QStringLiteral("set meanwhile"));
+    }
+
+    void unreadableAfterGoodReadKeepsAlarms()
+    {
+        FakeFileSystem fs;
+        writeBytes(m_path, line("39824.5", "a") + line("39825.5", "b"));
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+
+        // The file becomes unreadable: the alarms stay in the table and keep firing.
+        fs.failReadsOf = QStringLiteral("alarms.dat");
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Unreadable);
+        QCOMPARE(table.usedCount(), 2);
+
+        // One fires meanwhile; the save waits for a read, then goes through
+        // without bringing the fired alarm back, since the file did not change.
+        table.AlarmDue[0] = 0;
+        QVERIFY(!file.save(table));
+        fs.failReadsOf.clear();
+        QVERIFY(file.save(table));
+        QCOMPARE(readBytes(m_path), line("39825.5", "b"));
+    }
+
+    void failedBackupRefusesTheSave()
+    {
+        FakeFileSystem fs;
+        const QByteArray original = line("39824.5", "good") + "garbage\r\n";
+        writeBytes(m_path, original);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        fs.failWritesTo = QStringLiteral("alarms.dat.bak");
+        QVERIFY(!file.save(table));
+        QCOMPARE(readBytes(m_path), original);
+        QCOMPARE(m_reports.size(), 1);
+        fs.failWritesTo.clear();
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(readBytes(file.backupPath()), original);
+        QCOMPARE(readBytes(m_path), line("39824.5", "good"));
+    }
+};
+
+TKW_TEST_MAIN(TestAlarmFile)
+#include "tst_alarmfile.moc"
