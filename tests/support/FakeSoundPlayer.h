@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Sound.h"
+
+#include <QStringList>
+
+// A player that makes no sound and remembers what it was asked to play.
+// Installs itself for its lifetime.
+class FakeSoundPlayer final : public SoundPlayer
+{
+public:
+    FakeSoundPlayer() { SoundPlayer::setInstance(this); }
+    ~FakeSoundPlayer() override { SoundPlayer::setInstance(nullptr); }
+
+    QStringList requested; // every path passed to play(), accepted or not
+    QStringList played; // the paths that started a sound
+    bool playing = false; // a test sets it to say "a sound is still playing"
+    bool keepsPlaying = false; // true: an accepted sound stays playing until finish() or stop()
+    bool acceptsFiles = true; // false: every file counts as unplayable
+    int stops = 0;
+
+    bool play(const QString& wavPath) override
+    {
+        requested << wavPath;
+        if (playing || !acceptsFiles)
+            return false;
+        played << wavPath;
+        playing = keepsPlaying;
+        return true;
+    }
+    void stop() override
+    {
+        ++stops;
+        playing = false;
+    }
+    bool isPlaying() const override { return playing; }
+
+    void finish() { playing = false; }
+    void reset()
+    {
+        requested.clear();
+        played.clear();
+        playing = false;
+        keepsPlaying = false;
+        acceptsFiles = true;
+        stops = 0;
+    }
+};
