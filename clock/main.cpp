@@ -1,10 +1,23 @@
+#include "AppFonts.h"
+#include "AppPaths.h"
+#include "Main.h"
+#include "Platform.h"
+#include "frmMain.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    preferX11Platform();
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tickwell"));
-    label.show();
+    // Only the close procedure ends the clock, never a last dialog closing.
+    app.setQuitOnLastWindowClosed(false);
+    AppPaths::init();
+    AppFonts::loadBundled();
+    const std::unique_ptr<frmMain> window(modTKW::Main());
+    if (!window)
+        return 0;
     return app.exec();
 }

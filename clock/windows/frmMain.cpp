@@ -1,0 +1,315 @@
+#include "frmMain.h"
+
+#include "ARButton.h"
+#include "ActiveForm.h"
+#include "ButtonColours.h"
+#include "ButtonPlus.h"
+#include "Clock.h"
+#include "ElapsedCounter.h"
+#include "Formats.h"
+#include "ListAlarms.h"
+#include "OsVersion.h"
+#include "Settings.h"
+#include "SystemColours.h"
+#include "Twips.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+const QString kTitle = QStringLiteral("Tickwell");
+
+const char* const kPitches[] = {
+    "Know someone who forgets the little things? Tell them about Kinward.",
+    "Friends who juggle too much will thank you for telling them about Kinward.",
+    "Kinward keeps busy people on track. Pass it on to a friend who needs it.",
+};
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kTitle);
+    setFixedSize(twips(ClientWidthTwips), twips(ExpandedHeightTwips - FrameTwips));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
+    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
+    setPalette(pal);
+
+    createControls();
+
+    Timer1.setInterval(500);
+    Timer1.setTimerType(Qt::PreciseTimer);
+    tmrShowUpButton.setInterval(1000);
+    tmrEgg.setInterval(1000);
+    tmrSWTicker.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+}
+
+frmMain::~frmMain() = default;
+
+std::array<frmMain::TabPlace, 4> frmMain::tabLayout()
+{
+    std::array<TabPlace, 4> tabs{};
+    for (int i = 0; i < 4; ++i)
+        tabs[i] = {i * 964 + 75, 0, 949};
+    tabs[0].left -= 7;
+    tabs[0].width += 15;
+    tabs[1].left += 4;
+    for (TabPlace& t : tabs) {
+        t.left -= 45;
+        t.top += 30;
+    }
+    return tabs;
+}
+
+void frmMain::layoutTabs()
+{
+    const auto tabs = tabLayout();
+    for (int i = 0; i < 4; ++i)
+        ARCmdTabs[i]->setGeometry(twipsRect(tabs[i].left, tabs[i].top, tabs[i].width, 330));
+}
+
+bool frmMain::Form_Load()
+{
+    // 1. The promotional sentence, by the seconds of the moment.
+    lblPitch->setText(QLatin1String(kPitches[Clock::instance().now().time().second() % 3]));
+    // 2-3. Second start and mailbox: wired with the single-instance hand-over.
+    // 4.
+    ActiveForm1->setOnTop(modTKW::OnTopOption);
+    // 5.
+    layoutTabs();
+    // 6.
+    cboHours->setCurrentIndex(0);
+    cboMinutes->setCurrentIndex(0);
+    cboSeconds->setCurrentIndex(0);
+    // 7.
+    modTKW::ClockTickBusy = false;
+    // 8.
+    showCurrentTimeAndDate();
+    // 9.
+    setWindowTitle(kTitle);
+    // 10. Panels were given the tooltip background and no border when created.
+    // 11.
+    ARCmdTabs_Click(0);
+    // 12.
+    m_elapsedCounter = std::make_unique<ElapsedCounter>();
+    // 13. Hand pointer of the links: comes with the link labels' behaviour.
+    // 14.
+    SetButtonColours(this);
+    // 15. Start collapsed: comes with the collapse button.
+    // 16. Button row for the operating system.
+    static const QStringList noHelp = {QStringLiteral("WinNT351"), QStringLiteral("WinME"), QStringLiteral("Win98"),
+                                       QStringLiteral("Win95")};
+    if (noHelp.contains(GetOSVersion()))
+        cmdAbout->move(width() / 2 - cmdAbout->width() / 2, cmdAbout->y());
+    else
+        ARCmdHelp->show();
+
+    Timer1.start();
+    tmrShowUpButton.start();
+    return true;
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_activatedOnce)
+        return;
+    m_activatedOnce = true;
+    // Centred at the first showing.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    // The first activation must not wait for the window manager to hand us
+    // the focus: it may never do so, and past-due alarms would never load.
+    QMetaObject::invokeMethod(this, &frmMain::Form_Activate, Qt::QueuedConnection);
+}
+
+void frmMain::Form_Activate()
+{
+    if (m_unloaded)
+        return;
+    modTKW::LoadAlarms();
+    ListAlarms(lstAlarms);
+}
+
+int frmMain::execOwnDialog(QDialog& dialog)
+{
+    hide();
+    const int result = dialog.exec();
+    if (m_unloaded)
+        return result;
+    show();
+    Form_Activate();
+    return result;
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Form_Resize: the clock tick writes the time into the title while
+    // minimized; the product name comes back with the normal state.
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        setWindowTitle(kTitle);
+}
+
+void frmMain::showCurrentTimeAndDate()
+{
+    const QDateTime now = Clock::instance().now();
+    lblCurrentTime->setText(Formats::longTime(now.time()));
+    lblCurrentDate->setText(Formats::shortDate(Clock::instance().today()));
+}
+
+void frmMain::Timer1_Timer()
+{
+    if (modTKW::ClockTickBusy)
+        return;
+    modTKW::ClockTickBusy = true;
+    const bool minimized = windowState() & Qt::WindowMinimized;
+    const Clock& clock = Clock::instance();
+    auto minimizedCaption = [&] {
+        setWindowTitle(QLatin1Char(' ') + Formats::monthDay(clock.today()) + QLatin1String("  ")
+                       + Formats::longTime(clock.now().time()));
+    };
+    auto normalDisplay = [&] {
+        showCurrentTimeAndDate();
+        setWindowTitle(kTitle);
+    };
+    switch (modTKW::CurrentTab) {
+    case 1:
+    case 2:
+        minimized ? minimizedCaption() : normalDisplay();
+        break;
+    case 3:
+        if (modTKW::StopwatchRunning)
+            break;
+        if (minimized)
+            setWindowTitle(QLatin1Char(' ') + Formats::mediumDate(clock.today()) + QLatin1String(" - ")
+                           + Formats::longTime(clock.now().time()));
+        else
+            normalDisplay();
+        break;
+    case 4:
+        if (minimized && !tmrEgg.isActive())
+            minimizedCaption();
+        break;
+    default:
+        break;
+    }
+    modTKW::ClockTickBusy = false;
+}
+
+void frmMain::ShowTabSelected(ARButton* tab)
+{
+    tab->setTextColor(systemColour(SystemColour::ActiveTitleText));
+    tab->setBackColor(systemColour(SystemColour::ActiveTitle));
+    tab->setHoverTextColor(systemColour(SystemColour::ActiveTitleText));
+    tab->setHoverBackColor(systemColour(SystemColour::ActiveTitle));
+}
+
+void frmMain::ShowTabUnselected(ARButton* tab)
+{
+    tab->setTextColor(systemColour(SystemColour::InfoText));
+    tab->setBackColor(systemColour(SystemColour::InfoBackground));
+    tab->setHoverTextColor(systemColour(0x000000FF));
+    tab->setHoverBackColor(systemColour(SystemColour::InactiveTitleText));
+}
+
+void frmMain::ARCmdTabs_Click(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    modTKW::CurrentTab = quint8(index + 1);
+    for (int p = 1; p <= 4; ++p) {
+        Picture1[p]->setVisible(p == index + 1);
+        // A clock tick, or even a close, may run here.
+        QCoreApplication::processEvents();
+        if (m_unloaded)
+            return;
+    }
+    setWindowTitle(kTitle);
+    for (int i = 0; i < 4; ++i)
+        i == index ? ShowTabSelected(ARCmdTabs[i]) : ShowTabUnselected(ARCmdTabs[i]);
+}
+
+ElapsedCounter& frmMain::elapsedCounter()
+{
+    if (!m_elapsedCounter)
+        m_elapsedCounter = std::make_unique<ElapsedCounter>();
+    return *m_elapsedCounter;
+}
+
+void frmMain::releaseElapsedCounter()
+{
+    m_elapsedCounter.reset();
+}
+
+void frmMain::unloadAllWindows()
+{
+    // Dialogs first go away with the main window; the main window's own
+    // unload is a no-op while its close event is already running.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible())
+            QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+    }
+    if (!m_inUnloadEvent)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void frmMain::Form_Unload(bool& Cancel)
+{
+    if (modTKW::EggAlarmSounding)
+        Cancel = true;
+    if (modTKW::ExitRequest == QLatin1String("DieNow")) {
+        releaseElapsedCounter();
+        unloadAllWindows();
+        return;
+    }
+    if (!SettingsStore::instance().closeToTray()) {
+        releaseElapsedCounter();
+        unloadAllWindows();
+        return;
+    }
+    // Send to tray: comes with the tray.
+    Cancel = true;
+}
+
+void frmMain::ARCmdQuit_Click()
+{
+    bool ignored = false;
+    Form_Unload(ignored);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    m_inUnloadEvent = true;
+    Form_Unload(cancel);
+    m_inUnloadEvent = false;
+    if (cancel) {
+        // A refused Exit must not leave "DieNow" behind for a later close.
+        modTKW::ExitRequest.clear();
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_unloaded = true;
+    Timer1.stop();
+    tmrShowUpButton.stop();
+    tmrEgg.stop();
+    tmrSWTicker.stop();
+    Q_EMIT unloaded();
+}

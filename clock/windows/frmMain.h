@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class ActiveForm;
+class ARButton;
+class ButtonPlus;
+class ElapsedCounter;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+// The clock's one permanent window: it owns the timers, the alarm list, the
+// stopwatch, the egg timer and the tray behaviour. The program ends when it
+// is unloaded.
+class frmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Runs the load steps; false when another copy is running and this one
+    // must end without showing a window.
+    bool Form_Load();
+    // The program's own activation: at the first showing and after each of
+    // its dialogs, never when the user merely switches from another program.
+    void Form_Activate();
+    void Form_Unload(bool& Cancel);
+
+    void ARCmdQuit_Click();
+    void ARCmdTabs_Click(int index);
+    void Timer1_Timer();
+
+    // Hides this window, runs one of the program's dialogs modally, shows it
+    // again and runs the activation.
+    int execOwnDialog(QDialog& dialog);
+
+    // Created at load, released by the close procedure, created again when a
+    // refused close had released it.
+    ElapsedCounter& elapsedCounter();
+    bool hasElapsedCounter() const { return m_elapsedCounter != nullptr; }
+
+    // Tab layout arithmetic, exposed for tests: left, top and width in twips.
+    struct TabPlace {
+        int left;
+        int top;
+        int width;
+    };
+    static std::array<TabPlace, 4> tabLayout();
+
+    bool isUnloaded() const { return m_unloaded; }
+
+    // Controls, named as in the layout so tests and later code find them.
+    ActiveForm* ActiveForm1 = nullptr;
+    std::array<ARButton*, 4> ARCmdTabs{};
+    std::array<QWidget*, 5> Picture1{}; // 1 to 4
+    QLabel* lblCurrentTime = nullptr;
+    QLabel* lblCurrentDate = nullptr;
+    QLabel* lblDate = nullptr;
+    QLabel* lblTime = nullptr;
+    QLabel* lblMessage = nullptr;
+    QListWidget* lstAlarms = nullptr;
+    ARButton* ARCmdSeparator = nullptr;
+    ARButton* ARCmdSeparator2 = nullptr;
+    ButtonPlus* ARCmdSetAlarm = nullptr;
+    ButtonPlus* ARCmdDeleteAlarm = nullptr;
+    QLabel* lblStopWatch = nullptr;
+    QLabel* lblMax = nullptr;
+    QLabel* imgBracketHolder = nullptr;
+    ButtonPlus* ARCmdGo = nullptr;
+    ButtonPlus* ARCmdStop = nullptr;
+    ButtonPlus* ARCmdClear = nullptr;
+    QComboBox* cboHours = nullptr;
+    QComboBox* cboMinutes = nullptr;
+    QComboBox* cboSeconds = nullptr;
+    QLabel* lblHr = nullptr;
+    QLabel* lblMin = nullptr;
+    QLabel* lblSec = nullptr;
+    ButtonPlus* ARCmdStartET = nullptr;
+    ButtonPlus* ARCmdStopET = nullptr;
+    ButtonPlus* ARCmdShh = nullptr;
+    QLabel* lblCountDown = nullptr;
+    QLabel* lblEggReady = nullptr;
+    ButtonPlus* ARCmdOptions = nullptr;
+    ButtonPlus* ARCmdHelp = nullptr;
+    ButtonPlus* cmdAbout = nullptr;
+    ButtonPlus* ARCmdQuit = nullptr;
+    QFrame* Line1 = nullptr;
+    QFrame* Line2 = nullptr;
+    QLabel* lblPitch = nullptr;
+    QLabel* lblMainURL = nullptr;
+    QLabel* lblTellAFriend = nullptr;
+    ButtonPlus* cmdCollapse = nullptr;
+    ButtonPlus* cmdExpand = nullptr;
+    QLineEdit* txtCommand = nullptr;
+    QListWidget* lstSorter = nullptr;
+
+    QTimer Timer1;
+    QTimer tmrShowUpButton;
+    QTimer tmrEgg;
+    QTimer tmrSWTicker;
+
+    static constexpr int ClientWidthTwips = 3900;
+    static constexpr int ClientHeightTwips = 4830;
+    // The outer heights less the design frame of 480 twips.
+    static constexpr int FrameTwips = 480;
+    static constexpr int ExpandedHeightTwips = 5310;
+    static constexpr int CollapsedHeightTwips = 3690;
+
+Q_SIGNALS:
+    // The close procedure ended the program.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void layoutTabs();
+    void ShowTabSelected(ARButton* tab);
+    void ShowTabUnselected(ARButton* tab);
+    void unloadAllWindows();
+    void releaseElapsedCounter();
+    void showCurrentTimeAndDate();
+
+    std::unique_ptr<ElapsedCounter> m_elapsedCounter;
+    bool m_activatedOnce = false;
+    bool m_inUnloadEvent = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,70 @@
+#include "ActiveForm.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+ActiveForm::ActiveForm(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+    , m_onTop(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+{
+    Q_ASSERT(window->isWindow());
+    setObjectName(QStringLiteral("ActiveForm1"));
+    window->installEventFilter(this);
+}
+
+void ActiveForm::setOnTop(bool on)
+{
+    if (on == m_onTop)
+        return;
+    m_onTop = on;
+
+    Qt::WindowFlags flags = m_window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* handle = m_window->windowHandle()) {
+        // QWidget::setWindowFlags() would re-create the native window: hidden,
+        // then shown again wherever the window manager likes. Only a hint
+        // changes, so the existing native window is told instead (on X11 a
+        // _NET_WM_STATE_ABOVE request), and it keeps its place and state.
+        m_window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        // No native window yet: the flag is simply used when one is made.
+        m_window->setWindowFlags(flags);
+    }
+}
+
+void ActiveForm::RestoreFromTray()
+{
+    m_inTray = false;
+    // On X11 the minimize request leaves the iconic start-up hint on the
+    // hidden native window, so it would be mapped minimized again: the
+    // platform window is put back to normal first.
+    if (QWindow* handle = m_window->windowHandle(); handle && m_window->isHidden())
+        handle->setWindowStates(Qt::WindowNoState);
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool ActiveForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && m_window->isVisible()) {
+        m_inTray = false; // back on screen, whoever showed it
+    } else if (event->type() == QEvent::WindowStateChange) {
+        if (m_trayOnMinimize && m_window->isMinimized() && m_window->isVisible()) {
+            // State changes arrive synchronously for setWindowState(), so the
+            // window is hidden before that call returns.
+            m_inTray = true;
+            m_window->hide();
+        } else if (m_inTray && m_window->isHidden() && !m_window->isMinimized()) {
+            // The window manager reports the withdrawn window as normal; in the
+            // tray it stays minimized, which is how the tray state is told.
+            m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

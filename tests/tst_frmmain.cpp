@@ -1,0 +1,313 @@
+#include "ARButton.h"
+#include "ActiveForm.h"
+#include "AppPaths.h"
+#include "ButtonPlus.h"
+#include "ElapsedCounter.h"
+#include "FakeClock.h"
+#include "Main.h"
+#include "Settings.h"
+#include "SystemColours.h"
+#include "TestSandbox.h"
+#include "Twips.h"
+#include "frmMain.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+void writeAlarms(const QString& folder, const QByteArray& bytes)
+{
+    QFile f(folder + QStringLiteral("/alarms.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray alarmLine(const char* due, const char* message)
+{
+    return QByteArray(due) + '\xA4' + message + "\xA4/snd/a.wav\r\n";
+}
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<frmMain> m_window;
+
+    void setOption(const char* key, const QString& value)
+    {
+        SettingsStore::instance().writeString(QStringLiteral("TKW"), QStringLiteral("Options"), QLatin1String(key),
+                                              value);
+    }
+
+    frmMain* start()
+    {
+        m_window.reset(modTKW::Main());
+        return m_window.get();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setForTesting(m_dir->path(), m_dir->path());
+        modTKW::resetState();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
+        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_clock.reset();
+        modTKW::resetState();
+    }
+
+    void startUpClearsStateAndReadsOnTop()
+    {
+        setOption("AlwaysOnTop", QStringLiteral("true"));
+        modTKW::EggAlarmSounding = true;
+        modTKW::StopwatchRunning = true;
+        frmMain* w = start();
+        QVERIFY(w);
+        QVERIFY(!modTKW::EggAlarmSounding);
+        QVERIFY(!modTKW::StopwatchRunning);
+        QVERIFY(modTKW::OnTopOption);
+        QVERIFY(w->ActiveForm1->OnTop());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tickwell"));
+        QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("1:00:00 PM"));
+        QCOMPARE(w->lblCurrentDate->text(), QStringLiteral("1/11/2009"));
+        QCOMPARE(int(modTKW::CurrentTab), 1);
+        QVERIFY(w->Picture1[1]->isVisible());
+        QVERIFY(w->hasElapsedCounter());
+        QVERIFY(w->Timer1.isActive());
+        QCOMPARE(w->Timer1.interval(), 500);
+        QVERIFY(!w->tmrEgg.isActive());
+        QVERIFY(!w->tmrSWTicker.isActive());
+        // Seconds 00 choose the first of the three sentences.
+        QVERIFY(!w->lblPitch->text().isEmpty());
+        QCOMPARE(w->size(), QSize(260, 322));
+    }
+
+    void onTopOffByDefault()
+    {
+        frmMain* w = start();
+        QVERIFY(!modTKW::OnTopOption);
+        QVERIFY(!w->ActiveForm1->OnTop());
+    }
+
+    void firstShowingLoadsAlarmsWithoutFocus()
+    {
+        // No window manager hands out focus here; the list loads all the same.
+        writeAlarms(m_dir->path(), alarmLine("39824.5", "first") + alarmLine("39825.5", "second"));
+        frmMain* w = start();
+        QTRY_COMPARE(w->lstAlarms->count(), 2);
+        QCOMPARE(w->lstAlarms->currentRow(), 0);
+    }
+
+    void activationAfterOwnDialogOnly()
+    {
+        writeAlarms(m_dir->path(), alarmLine("39824.5", "first"));
+        frmMain* w = start();
+        QTRY_COMPARE(w->lstAlarms->count(), 1);
+
+        // Coming back from another program is no activation of ours.
+        writeAlarms(m_dir->path(), alarmLine("39824.5", "first") + alarmLine("39825.5", "second"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->lstAlarms->count(), 1);
+
+        // Closing one of our own dialogs is.
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            QVERIFY(!w->isVisible()); // hidden while the dialog is open
+            dialog.reject();
+        });
+        w->execOwnDialog(dialog);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->lstAlarms->count(), 2);
+    }
+
+    void closeRoutes_data()
+    {
+        QTest::addColumn<QString>("closeToTray"); // empty: absent
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("ends");
+        const QStringList routes = {QStringLiteral("close box"), QStringLiteral("Quit"), QStringLiteral("tray Exit")};
+        for (const QString& route : routes) {
+            const bool isExit = route == QLatin1String("tray Exit");
+            QTest::addRow("absent, %s", qPrintable(route)) << QString() << route << true;
+            QTest::addRow("False, %s", qPrintable(route)) << QStringLiteral("False") << route << true;
+            QTest::addRow("True, %s", qPrintable(route)) << QStringLiteral("True") << route << isExit;
+        }
+    }
+
+    void closeRoutes()
+    {
+        QFETCH(QString, closeToTray);
+        QFETCH(QString, route);
+        QFETCH(bool, ends);
+        if (!closeToTray.isNull())
+            setOption("CloseToTray", closeToTray);
+        frmMain* w = start();
+        QSignalSpy ended(w, &frmMain::unloaded);
+
+        if (route == QLatin1String("close box")) {
+            w->close();
+        } else if (route == QLatin1String("Quit")) {
+            w->ARCmdQuit->click();
+        } else {
+            modTKW::ExitRequest = QStringLiteral("DieNow");
+            bool ignored = false;
+            w->Form_Unload(ignored);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), ends ? 1 : 0);
+        QCOMPARE(w->isUnloaded(), ends);
+        QCOMPARE(w->isVisible(), !ends);
+    }
+
+    void nothingClosesWhileTheEggTimerRings_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Quit") << QStringLiteral("Quit");
+        QTest::newRow("tray Exit") << QStringLiteral("tray Exit");
+    }
+
+    void nothingClosesWhileTheEggTimerRings()
+    {
+        QFETCH(QString, route);
+        setOption("CloseToTray", QStringLiteral("True"));
+        frmMain* w = start();
+        QSignalSpy ended(w, &frmMain::unloaded);
+        modTKW::EggAlarmSounding = true;
+        if (route == QLatin1String("close box")) {
+            w->close();
+        } else if (route == QLatin1String("Quit")) {
+            w->ARCmdQuit->click();
+        } else {
+            modTKW::ExitRequest = QStringLiteral("DieNow");
+            bool ignored = false;
+            w->Form_Unload(ignored);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(w->isVisible());
+        // A refused Exit leaves nothing behind: with the ringing over, the
+        // close box honours "CloseToTray" again.
+        QVERIFY(modTKW::ExitRequest.isEmpty() || route != QLatin1String("tray Exit"));
+        modTKW::EggAlarmSounding = false;
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+
+        // The refused close released the stopwatch counter; it comes back on demand.
+        m_clock->advanceMsecs(1500);
+        w->elapsedCounter().Restart();
+        m_clock->advanceMsecs(250);
+        QCOMPARE(w->elapsedCounter().Elapsed(), 250);
+    }
+
+    void tabLayout_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Clock") << 0 << 23 << 964;
+        QTest::newRow("Alarms") << 1 << 998 << 949;
+        QTest::newRow("Stopwatch") << 2 << 1958 << 949;
+        QTest::newRow("Egg Timer") << 3 << 2922 << 949;
+    }
+
+    void tabLayout()
+    {
+        QFETCH(int, index);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        const auto tabs = frmMain::tabLayout();
+        QCOMPARE(tabs[index].left, left);
+        QCOMPARE(tabs[index].top, 30);
+        QCOMPARE(tabs[index].width, width);
+        frmMain* w = start();
+        QCOMPARE(w->ARCmdTabs[index]->geometry(), twipsRect(left, 30, width, 330));
+    }
+
+    void tabColoursAndHover()
+    {
+        frmMain* w = start();
+        ARButton* selected = w->ARCmdTabs[0];
+        ARButton* other = w->ARCmdTabs[1];
+        QCOMPARE(selected->textColor(), systemColour(SystemColour::ActiveTitleText));
+        QCOMPARE(selected->backColor(), systemColour(SystemColour::ActiveTitle));
+        QCOMPARE(selected->hoverTextColor(), selected->textColor());
+        QCOMPARE(other->textColor(), systemColour(SystemColour::InfoText));
+        QCOMPARE(other->backColor(), systemColour(SystemColour::InfoBackground));
+        QCOMPARE(other->hoverTextColor(), QColor(Qt::red));
+        QCOMPARE(other->hoverBackColor(), systemColour(SystemColour::InactiveTitleText));
+    }
+
+    void tabSwitch_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < 4; ++i)
+            QTest::addRow("tab %d", i) << i;
+    }
+
+    void tabSwitch()
+    {
+        QFETCH(int, index);
+        frmMain* w = start();
+        w->setWindowTitle(QStringLiteral("TKW - 00:12.3"));
+        w->ARCmdTabs[index]->click();
+        QCOMPARE(int(modTKW::CurrentTab), index + 1);
+        for (int p = 1; p <= 4; ++p)
+            QCOMPARE(w->Picture1[p]->isVisible(), p == index + 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tickwell"));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->ARCmdTabs[i]->backColor(),
+                     systemColour(i == index ? SystemColour::ActiveTitle : SystemColour::InfoBackground));
+        // The same tab again changes nothing.
+        w->ARCmdTabs[index]->click();
+        QCOMPARE(int(modTKW::CurrentTab), index + 1);
+    }
+
+    void clockTickCaptions()
+    {
+        frmMain* w = start();
+        w->setWindowState(Qt::WindowMinimized);
+        w->Timer1_Timer();
+        QCOMPARE(w->windowTitle(), QStringLiteral(" Jan 11  1:00:00 PM"));
+        w->ARCmdTabs_Click(2);
+        w->setWindowState(Qt::WindowMinimized);
+        w->Timer1_Timer();
+        QCOMPARE(w->windowTitle(), QStringLiteral(" 11-Jan-09 - 1:00:00 PM"));
+        w->setWindowState(Qt::WindowNoState);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tickwell"));
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("1:00:01 PM"));
+    }
+};
+
+TKW_TEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"
