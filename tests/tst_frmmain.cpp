@@ -4,6 +4,7 @@
 #include "ButtonPlus.h"
 #include "ElapsedCounter.h"
 #include "FakeClock.h"
+#include "FakeFileSystem.h"
 #include "Main.h"
 #include "Settings.h"
 #include "SystemColours.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +145,41 @@ private Q_SLOTS:
         w->execOwnDialog(dialog);
         QVERIFY(w->isVisible());
         QCOMPARE(w->lstAlarms->count(), 2);
+    }
+
+    void alarmFileProblemsShowWithoutBlocking()
+    {
+        FakeFileSystem fs;
+        fs.failReadsOf = QStringLiteral("alarms.dat");
+        writeAlarms(m_dir->path(), alarmLine("39824.5", "first"));
+        frmMain* w = start();
+        auto findBox = [] {
+            const auto tops = QApplication::topLevelWidgets();
+            for (QWidget* top : tops) {
+                if (top->objectName() == QLatin1String("alarmFileProblem"))
+                    return qobject_cast<QMessageBox*>(top);
+            }
+            return static_cast<QMessageBox*>(nullptr);
+        };
+        QTRY_VERIFY(findBox());
+        QMessageBox* box = findBox();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tickwell"));
+        QVERIFY(box->text().contains(m_dir->path()));
+        // The clock goes on while the box is open.
+        m_clock->advanceSecs(2);
+        w->Timer1_Timer();
+        QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("1:00:02 PM"));
+        delete box;
+    }
+
+    void programIconHasEverySize()
+    {
+        frmMain* w = start();
+        const QList<QSize> sizes = w->windowIcon().availableSizes();
+        for (int px : {16, 24, 32, 48, 64})
+            QVERIFY(sizes.contains(QSize(px, px)));
     }
 
     void closeRoutes_data()

@@ -4,7 +4,24 @@
 #include "frmMain.h"
 #include "modTKW.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+// Problems with the alarm file are reported from inside the clock tick: the
+// box must not hold the tick up, so it is shown and left open.
+void showAlarmFileProblem(const QString& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tickwell"), message, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("alarmFileProblem"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+} // namespace
 
 namespace modTKW {
 
@@ -13,6 +30,7 @@ frmMain* Main()
     EggAlarmSounding = false;
     StopwatchRunning = false;
     OnTopOption = SettingsStore::instance().alwaysOnTop();
+    alarmFile().setReporter(showAlarmFileProblem);
     auto* window = new frmMain;
     if (!window->Form_Load()) {
         delete window;

@@ -9,6 +9,7 @@
 #include "Formats.h"
 #include "ListAlarms.h"
 #include "OsVersion.h"
+#include "ProgramIcon.h"
 #include "Settings.h"
 #include "SystemColours.h"
 #include "Twips.h"
@@ -37,6 +38,7 @@ frmMain::frmMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
+    setWindowIcon(programIcon());
     setFixedSize(twips(ClientWidthTwips), twips(ExpandedHeightTwips - FrameTwips));
     setAutoFillBackground(true);
     QPalette pal = palette();
