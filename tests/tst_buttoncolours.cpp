@@ -1,5 +1,6 @@
 #include "ButtonColours.h"
 #include "ButtonPlus.h"
+#include "FakeSystemInfo.h"
 #include "OsVersion.h"
 #include "SystemColours.h"
 #include "TestSandbox.h"
@@ -13,35 +14,6 @@
 #include <QtTest>
 
 namespace {
-class FakeSystemInfo final : public SystemInfo
-{
-public:
-    FakeSystemInfo() { SystemInfo::setInstance(this); }
-    ~FakeSystemInfo() override { SystemInfo::setInstance(nullptr); }
-
-    bool queryOk = true;
-    int platformId = OsPlatform::WinNT;
-    int major = 5;
-    int minor = 1;
-    bool themeActive = false;
-    mutable int themeQueries = 0;
-
-    bool queryVersion(int* p, int* ma, int* mi) const override
-    {
-        if (!queryOk)
-            return false;
-        *p = platformId;
-        *ma = major;
-        *mi = minor;
-        return true;
-    }
-    bool isThemeActive() const override
-    {
-        ++themeQueries;
-        return themeActive;
-    }
-};
-
 // Distinct, easily told colours for the roles the buttons use.
 const QColor kTooltip(0xff, 0xff, 0xe1);
 const QColor kFace(0xd4, 0xd0, 0xc8);

@@ -57,6 +57,22 @@ private:
                                               value);
     }
 
+    // The three routes into the close procedure, then the deferred unloading.
+    static void closeBy(frmMain* w, const QString& route)
+    {
+        if (route == QLatin1String("close box")) {
+            w->close();
+        } else if (route == QLatin1String("Quit")) {
+            w->ARCmdQuit->click();
+        } else {
+            modTKW::ExitRequest = QStringLiteral("DieNow");
+            bool ignored = false;
+            w->Form_Unload(ignored);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     frmMain* start()
     {
         m_window.reset(modTKW::Main());
@@ -206,17 +222,7 @@ private Q_SLOTS:
         frmMain* w = start();
         QSignalSpy ended(w, &frmMain::unloaded);
 
-        if (route == QLatin1String("close box")) {
-            w->close();
-        } else if (route == QLatin1String("Quit")) {
-            w->ARCmdQuit->click();
-        } else {
-            modTKW::ExitRequest = QStringLiteral("DieNow");
-            bool ignored = false;
-            w->Form_Unload(ignored);
-        }
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        closeBy(w, route);
         QCOMPARE(ended.count(), ends ? 1 : 0);
         QCOMPARE(w->isUnloaded(), ends);
         QCOMPARE(w->isVisible(), !ends);
@@ -237,17 +243,7 @@ private Q_SLOTS:
         frmMain* w = start();
         QSignalSpy ended(w, &frmMain::unloaded);
         modTKW::EggAlarmSounding = true;
-        if (route == QLatin1String("close box")) {
-            w->close();
-        } else if (route == QLatin1String("Quit")) {
-            w->ARCmdQuit->click();
-        } else {
-            modTKW::ExitRequest = QStringLiteral("DieNow");
-            bool ignored = false;
-            w->Form_Unload(ignored);
-        }
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        closeBy(w, route);
         QCOMPARE(ended.count(), 0);
         QVERIFY(w->isVisible());
         // A refused Exit leaves nothing behind: with the ringing over, the

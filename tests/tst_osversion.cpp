@@ -1,36 +1,9 @@
+#include "FakeSystemInfo.h"
 #include "OsVersion.h"
 #include "TestSandbox.h"
 
 #include <QApplication>
 #include <QtTest>
-
-namespace {
-// Answers the version query with whatever the test sets, and counts the calls.
-class FakeSystemInfo final : public SystemInfo
-{
-public:
-    FakeSystemInfo() { SystemInfo::setInstance(this); }
-    ~FakeSystemInfo() override { SystemInfo::setInstance(nullptr); }
-
-    bool queryOk = true;
-    int platformId = OsPlatform::WinNT;
-    int major = 5;
-    int minor = 1;
-    mutable int queries = 0;
-
-    bool queryVersion(int* p, int* ma, int* mi) const override
-    {
-        ++queries;
-        if (!queryOk)
-            return false;
-        *p = platformId;
-        *ma = major;
-        *mi = minor;
-        return true;
-    }
-    bool isThemeActive() const override { return false; }
-};
-} // namespace
 
 class TestOsVersion : public QObject
 {
