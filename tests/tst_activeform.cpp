@@ -38,6 +38,16 @@ protected:
 };
 } // namespace
 
+namespace {
+// The send-to-tray sequence: on, minimize, off.
+void sendToTray(QWidget& window, ActiveForm& form)
+{
+    form.setTrayOnMinimize(true);
+    window.setWindowState(Qt::WindowMinimized);
+    form.setTrayOnMinimize(false);
+}
+} // namespace
+
 class TestActiveForm : public QObject
 {
     Q_OBJECT
@@ -201,9 +211,7 @@ void TestActiveForm::trayStateSurvivesWithdrawnReport()
     ActiveForm form(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    form.setTrayOnMinimize(true);
-    window.setWindowState(Qt::WindowMinimized);
-    form.setTrayOnMinimize(false);
+    sendToTray(window, form);
 
     // X11 window managers report a withdrawn window as no longer minimized;
     // the platform window is made to say so here.
@@ -225,9 +233,7 @@ void TestActiveForm::showingOtherwiseEndsTrayState()
     ActiveForm form(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    form.setTrayOnMinimize(true);
-    window.setWindowState(Qt::WindowMinimized);
-    form.setTrayOnMinimize(false);
+    sendToTray(window, form);
 
     // Back by another way than RestoreFromTray, then hidden and set normal on
     // purpose: nothing puts it back to minimized.
@@ -255,9 +261,7 @@ void TestActiveForm::restoreFromTrayShowsNormally()
     ActiveForm form(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    form.setTrayOnMinimize(true);
-    window.setWindowState(Qt::WindowMinimized);
-    form.setTrayOnMinimize(false);
+    sendToTray(window, form);
     QVERIFY(window.isHidden());
 
     form.RestoreFromTray();

@@ -1,5 +1,6 @@
 #include "LogonStart.h"
 
+#include "AppPaths.h"
 #include "FileSystem.h"
 #include "Settings.h"
 
@@ -196,7 +197,7 @@ QString executableSuffix()
 
 QString runningProgramFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return AppPaths::programFolder();
 }
 
 QString runningProgramFileName()
