@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+    cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libxcb1-dev
     # run: X11 platform plugin, sound back ends, fonts the windows are drawn in
     qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wine fonts-liberation
     # desktop tests: a real X server and window manager, input, screenshots, sound capture
