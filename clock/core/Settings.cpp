@@ -60,6 +60,11 @@ const SettingKey& settingKey(Setting setting)
     return table[static_cast<size_t>(setting)];
 }
 
+QString SettingsStore::location(const QString&) const
+{
+    return QString();
+}
+
 QString SettingsStore::boolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");

@@ -38,6 +38,9 @@ public:
     virtual bool writeString(
         const QString& application, const QString& section, const QString& key, const QString& value)
         = 0;
+    // Where an application's values are kept (a file, a registry key), for
+    // telling the user; empty when there is nothing to name.
+    virtual QString location(const QString& application) const;
 
     // Booleans are stored as "True" and "False". Reading also takes either word
     // in any letter case, or a decimal number (0 is false, any other true).
@@ -89,6 +92,8 @@ public:
         const QString& defaultText) const override;
     bool writeString(
         const QString& application, const QString& section, const QString& key, const QString& value) override;
+
+    QString location(const QString& application) const override { return fileName(application); }
 
     QString configFolder() const { return m_folder; }
     QString fileName(const QString& application) const;

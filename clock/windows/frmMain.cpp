@@ -47,6 +47,7 @@ frmMain::frmMain(QWidget* parent)
     setPalette(pal);
 
     createControls();
+    connectButtonRow();
 
     Timer1.setInterval(500);
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -107,17 +108,13 @@ bool frmMain::Form_Load()
     // 13. Hand pointer of the links: comes with the link labels' behaviour.
     // 14.
     SetButtonColours(this);
-    // 15. Start collapsed: comes with the collapse button.
-    // 16. Button row for the operating system.
-    static const QStringList noHelp = {QStringLiteral("WinNT351"), QStringLiteral("WinME"), QStringLiteral("Win98"),
-                                       QStringLiteral("Win95")};
-    if (noHelp.contains(GetOSVersion()))
-        cmdAbout->move(width() / 2 - cmdAbout->width() / 2, cmdAbout->y());
-    else
-        ARCmdHelp->show();
+    // 15. The countdown runs from load unless the window starts collapsed.
+    tmrShowUpButton.start();
+    StartCollapsed();
+    // 16.
+    ArrangeButtonRow();
 
     Timer1.start();
-    tmrShowUpButton.start();
     return true;
 }
 

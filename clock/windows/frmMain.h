@@ -116,6 +116,20 @@ public:
     static constexpr int ExpandedHeightTwips = 5310;
     static constexpr int CollapsedHeightTwips = 3690;
 
+    // Button row, collapse button and links (frmMain_buttonrow.cpp).
+    void ARCmdOptions_Click();
+    void tmrShowUpButton_Timer();
+    void cmdCollapse_Click();
+    void cmdExpand_Click();
+    // Whether the Up arrow key is held down at this moment.
+    static bool CheckUPKey();
+    // Load step 15: collapsed, with no countdown, when the Up arrow key is held.
+    void StartCollapsed();
+    // Load step 16: the Help button only where the help can be shown.
+    void ArrangeButtonRow();
+    bool isCollapsed() const { return m_collapsed; }
+    quint8 UpButtonTicks = 0;
+
 Q_SIGNALS:
     // The close procedure ended the program.
     void unloaded();
@@ -138,4 +152,11 @@ private:
     bool m_activatedOnce = false;
     bool m_inUnloadEvent = false;
     bool m_unloaded = false;
+
+    // Button row, collapse button and links.
+    void connectButtonRow();
+    // Runs one of the button row's dialogs with the main window hidden and
+    // not on top; afterwards shown, and on top as the options say.
+    void runButtonRowDialog(QDialog& dialog);
+    bool m_collapsed = false;
 };

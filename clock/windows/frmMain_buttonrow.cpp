@@ -1,0 +1,127 @@
+// The button row, the collapse button of the lower section and its links.
+#include "frmMain.h"
+
+#include "ActiveForm.h"
+#include "AppFonts.h"
+#include "ButtonPlus.h"
+#include "KeyState.h"
+#include "OsVersion.h"
+#include "Twips.h"
+#include "frmOptions.h"
+#include "modTKW.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QStringList>
+
+namespace {
+
+constexpr int kCountdownTicks = 15;
+
+// Marlett draws its "5" as an upward and its "6" as a downward triangle.
+// Without the font the digits would show as digits, so the triangles come
+// from the ordinary font instead.
+void showTriangle(ButtonPlus* button, bool up, qreal pt)
+{
+    const QFont marlett = AppFonts::marlett(pt);
+    if (QFontDatabase::hasFamily(marlett.family())) {
+        button->setFont(marlett);
+        button->setText(up ? QStringLiteral("5") : QStringLiteral("6"));
+    } else {
+        QFont plain = button->font();
+        plain.setPointSizeF(pt * 0.8);
+        button->setFont(plain);
+        button->setText(up ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
+    }
+}
+
+} // namespace
+
+void frmMain::connectButtonRow()
+{
+    showTriangle(cmdExpand, false, 9.75);
+    connect(ARCmdOptions, &QAbstractButton::clicked, this, &frmMain::ARCmdOptions_Click);
+    connect(cmdCollapse, &QAbstractButton::clicked, this, &frmMain::cmdCollapse_Click);
+    connect(cmdExpand, &QAbstractButton::clicked, this, &frmMain::cmdExpand_Click);
+    connect(&tmrShowUpButton, &QTimer::timeout, this, &frmMain::tmrShowUpButton_Timer);
+}
+
+void frmMain::runButtonRowDialog(QDialog& dialog)
+{
+    ActiveForm1->setOnTop(false);
+    execOwnDialog(dialog);
+    if (isUnloaded())
+        return;
+    // The Options dialog may have changed it.
+    ActiveForm1->setOnTop(modTKW::OnTopOption);
+}
+
+void frmMain::ARCmdOptions_Click()
+{
+    frmOptions options(this);
+    runButtonRowDialog(options);
+}
+
+void frmMain::tmrShowUpButton_Timer()
+{
+    ++UpButtonTicks;
+    if (UpButtonTicks < kCountdownTicks) {
+        cmdCollapse->setText(QString::number(kCountdownTicks - UpButtonTicks));
+        return;
+    }
+    tmrShowUpButton.stop();
+    showTriangle(cmdCollapse, true, 10);
+    cmdCollapse->show();
+    cmdCollapse->setEnabled(true);
+}
+
+void frmMain::cmdCollapse_Click()
+{
+    const bool hadFocus = cmdCollapse->hasFocus();
+    setFixedHeight(twips(CollapsedHeightTwips - FrameTwips));
+    Line1->hide();
+    Line2->hide();
+    // Without a way back the lower section would stay away until a restart.
+    cmdExpand->show();
+    cmdExpand->raise();
+    if (hadFocus)
+        cmdExpand->setFocus();
+    m_collapsed = true;
+}
+
+void frmMain::cmdExpand_Click()
+{
+    const bool hadFocus = cmdExpand->hasFocus();
+    setFixedHeight(twips(ExpandedHeightTwips - FrameTwips));
+    cmdExpand->hide();
+    Line1->show();
+    Line2->show();
+    if (hadFocus && cmdCollapse->isEnabled())
+        cmdCollapse->setFocus();
+    m_collapsed = false;
+}
+
+bool frmMain::CheckUPKey()
+{
+    return KeyState::instance().upArrowDown();
+}
+
+void frmMain::StartCollapsed()
+{
+    if (!CheckUPKey())
+        return;
+    cmdCollapse_Click();
+    tmrShowUpButton.stop();
+}
+
+void frmMain::ArrangeButtonRow()
+{
+    static const QStringList noHelp = {QStringLiteral("WinNT351"), QStringLiteral("WinME"), QStringLiteral("Win98"),
+                                       QStringLiteral("Win95")};
+    if (noHelp.contains(GetOSVersion())) {
+        // Centred on the client area, which is what the eye takes for the window.
+        cmdAbout->move(width() / 2 - cmdAbout->width() / 2, cmdAbout->y());
+    } else {
+        ARCmdHelp->show();
+    }
+}

@@ -1,0 +1,194 @@
+#include "frmOptions.h"
+
+#include "ActiveForm.h"
+#include "AppFonts.h"
+#include "ButtonColours.h"
+#include "ButtonPlus.h"
+#include "LogonStart.h"
+#include "MessageBoxes.h"
+#include "Settings.h"
+#include "SystemColours.h"
+#include "Twips.h"
+#include "modTKW.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QStringList>
+
+namespace {
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(rect);
+    box->setAutoFillBackground(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
+    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
+    box->setPalette(pal);
+    return box;
+}
+
+ButtonPlus* button(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
+{
+    auto* b = new ButtonPlus(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(rect);
+    b->setFont(AppFonts::msSansSerif(8.25));
+    return b;
+}
+
+bool ticked(const QCheckBox* box)
+{
+    return box->checkState() == Qt::Checked;
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget* mainWindow)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
+    , m_mainWindow(mainWindow)
+    , m_programFolder(runningProgramFolder())
+    , m_programFileName(runningProgramFileName())
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Tickwell Options"));
+    setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
+    setFont(AppFonts::msSansSerif(8.25));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
+    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
+    setPalette(pal);
+
+    createControls();
+    Form_Load();
+}
+
+frmOptions::~frmOptions() = default;
+
+void frmOptions::createControls()
+{
+    ckAlwaysOnTop = checkBox(this, "ckAlwaysOnTop", QStringLiteral("Always On Top"), twipsRect(600, 420, 2115, 315));
+    ckStartWithWindows = checkBox(this, "ckStartWithWindows", QStringLiteral("Run at Windows Startup"),
+                                  twipsRect(600, 780, 2115, 315));
+    ckEggLimit = checkBox(this, "ckEggLimit", QStringLiteral("Limit Egg Timer Beep to 30 Seconds"),
+                          twipsRect(600, 1140, 3015, 315));
+    ck24HrAlarm = checkBox(this, "ck24HrAlarm", QStringLiteral("Use 24 Hour Format for Setting Alarms"),
+                           twipsRect(600, 1560, 3255, 315));
+    ARCmdOK = button(this, "ARCmdOK", QStringLiteral("OK"), twipsRect(765, 2640, 1005, 375));
+    ARCmdCancel = button(this, "ARCmdCancel", QStringLiteral("Cancel"), twipsRect(2160, 2640, 1005, 375));
+    // Enter takes the options, Escape leaves them, wherever the focus is.
+    ARCmdOK->setDefault(true);
+
+    // Tab order as designed: the log-on choice first, the 24-hour choice last.
+    setTabOrder(ckStartWithWindows, ckAlwaysOnTop);
+    setTabOrder(ckAlwaysOnTop, ckEggLimit);
+    setTabOrder(ckEggLimit, ARCmdOK);
+    setTabOrder(ARCmdOK, ARCmdCancel);
+    setTabOrder(ARCmdCancel, ck24HrAlarm);
+    ckStartWithWindows->setFocus();
+
+    connect(ARCmdOK, &QAbstractButton::clicked, this, &frmOptions::ARCmdOK_Click);
+    connect(ARCmdCancel, &QAbstractButton::clicked, this, &frmOptions::ARCmdCancel_Click);
+
+    ActiveForm1 = new ActiveForm(this);
+}
+
+void frmOptions::setProgram(const QString& folder, const QString& fileName)
+{
+    m_programFolder = folder;
+    m_programFileName = fileName;
+}
+
+void frmOptions::Form_Load()
+{
+    if (m_mainWindow)
+        setWindowIcon(m_mainWindow->windowIcon());
+    const SettingsStore& store = SettingsStore::instance();
+    ckStartWithWindows->setChecked(store.startWithWindows());
+    ckAlwaysOnTop->setChecked(store.alwaysOnTop());
+    ckEggLimit->setChecked(store.eggLimit());
+    ck24HrAlarm->setChecked(store.twentyFourHourAlarm());
+    ActiveForm1->setOnTop(modTKW::OnTopOption);
+    SetButtonColours(this);
+}
+
+void frmOptions::Form_Activate()
+{
+    if (m_mainWindow)
+        move(m_mainWindow->pos());
+}
+
+bool frmOptions::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmOptions::showEvent(QShowEvent* event)
+{
+    // Placed before it is mapped as well, so it does not appear elsewhere
+    // first and then jump when the window manager activates it.
+    Form_Activate();
+    QDialog::showEvent(event);
+}
+
+void frmOptions::ARCmdOK_Click()
+{
+    SettingsStore& store = SettingsStore::instance();
+    const bool startWithWindows = ticked(ckStartWithWindows);
+    const bool alwaysOnTop = ticked(ckAlwaysOnTop);
+    const bool eggLimit = ticked(ckEggLimit);
+    const bool twentyFourHour = ticked(ck24HrAlarm);
+
+    // 1. Done on every OK, changed or not.
+    const std::unique_ptr<LogonStartList> machineWide = createMachineWideLogonStartList();
+    const std::unique_ptr<LogonStartList> perUser = createPerUserLogonStartList();
+    const std::optional<LogonStartFailure> logonFailure = ApplyStartWithWindows(
+        startWithWindows, store, *machineWide, *perUser, m_programFolder, m_programFileName);
+    // 2.
+    store.setAlwaysOnTop(alwaysOnTop);
+    modTKW::OnTopOption = alwaysOnTop;
+    // 3.
+    store.setEggLimit(eggLimit);
+    // 4.
+    store.setTwentyFourHourAlarm(twentyFourHour);
+    // 5.
+    ActiveForm1->setOnTop(modTKW::OnTopOption);
+
+    // Failures are told only now, with every step done, so a box left open
+    // cannot hold back the remaining options.
+    QStringList problems;
+    if (logonFailure) {
+        problems << (startWithWindows ? QStringLiteral("Tickwell could not be set to start when you log on.")
+                                      : QStringLiteral("Tickwell could not be taken off the programs that start when you log on."))
+                 << QStringLiteral("File: %1").arg(logonFailure->location)
+                 << QStringLiteral("Reason: %1").arg(logonFailure->reason);
+    }
+    // The store reports no reason; reading back shows whether the choices are there.
+    const bool stored = store.startWithWindows() == startWithWindows && store.alwaysOnTop() == alwaysOnTop
+                        && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour;
+    if (!stored) {
+        if (!problems.isEmpty())
+            problems << QString();
+        const QString where = store.location(settingKey(Setting::EggLimit).application);
+        problems << QStringLiteral("Your options could not be saved.");
+        if (!where.isEmpty())
+            problems << QStringLiteral("File: %1").arg(where)
+                     << QStringLiteral("Reason: the file could not be written.");
+    }
+    if (!problems.isEmpty())
+        MessageBoxes::instance().inform(this, QStringLiteral("Tickwell"), problems.join(QLatin1Char('\n')),
+                                        MessageBoxes::Icon::Warning);
+    // 6.
+    accept();
+}
+
+void frmOptions::ARCmdCancel_Click()
+{
+    reject();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class ActiveForm;
+class ButtonPlus;
+class QCheckBox;
+
+// The four options of the clock. Reads them afresh at every opening; OK
+// stores all four and redoes the log-on registration, Cancel and the close
+// box store nothing.
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // mainWindow gives the dialog its icon and the corner it opens over.
+    explicit frmOptions(QWidget* mainWindow = nullptr);
+    ~frmOptions() override;
+
+    void Form_Load();
+    void Form_Activate();
+    void ARCmdOK_Click();
+    void ARCmdCancel_Click();
+
+    // The program the log-on entries start: the running one unless a test
+    // pretends otherwise.
+    void setProgram(const QString& folder, const QString& fileName);
+
+    ActiveForm* ActiveForm1 = nullptr;
+    QCheckBox* ckAlwaysOnTop = nullptr;
+    QCheckBox* ckStartWithWindows = nullptr;
+    QCheckBox* ckEggLimit = nullptr;
+    QCheckBox* ck24HrAlarm = nullptr;
+    ButtonPlus* ARCmdOK = nullptr;
+    ButtonPlus* ARCmdCancel = nullptr;
+
+    static constexpr int ClientWidthTwips = 3900;
+    static constexpr int ClientHeightTwips = 3210;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+
+    QPointer<QWidget> m_mainWindow;
+    QString m_programFolder;
+    QString m_programFileName;
+};

@@ -1,0 +1,320 @@
+#include "ActiveForm.h"
+#include "AppFonts.h"
+#include "AppPaths.h"
+#include "ButtonPlus.h"
+#include "FakeClock.h"
+#include "FakeKeyState.h"
+#include "FakeSystemInfo.h"
+#include "Main.h"
+#include "Settings.h"
+#include "TestSandbox.h"
+#include "Twips.h"
+#include "frmMain.h"
+#include "frmOptions.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class TestButtonRow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeKeyState> m_keys;
+    std::unique_ptr<frmMain> m_window;
+
+    frmMain* start()
+    {
+        m_window.reset(modTKW::Main());
+        return m_window.get();
+    }
+
+    static int clientHeight(int outerTwips) { return twips(outerTwips - frmMain::FrameTwips); }
+
+    // Runs `inside` once the next modal dialog is up; it must close it.
+    static void whenDialogOpens(const std::function<void(QWidget*)>& inside)
+    {
+        QTimer::singleShot(0, qApp, [inside] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            inside(dialog);
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setForTesting(m_dir->path(), m_dir->path());
+        modTKW::resetState();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
+        m_keys = std::make_unique<FakeKeyState>();
+        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_keys.reset();
+        m_clock.reset();
+        modTKW::resetState();
+    }
+
+    void countdownTickByTick()
+    {
+        frmMain* w = start();
+        QVERIFY(w->tmrShowUpButton.isActive());
+        QCOMPARE(w->tmrShowUpButton.interval(), 1000);
+        QCOMPARE(w->cmdCollapse->text(), QStringLiteral("15"));
+        QVERIFY(!w->cmdCollapse->isEnabled());
+        for (int tick = 1; tick <= 14; ++tick) {
+            m_clock->advanceSecs(1);
+            w->tmrShowUpButton_Timer();
+            QCOMPARE(w->cmdCollapse->text(), QString::number(15 - tick));
+            QVERIFY(!w->cmdCollapse->isEnabled());
+            QVERIFY(w->tmrShowUpButton.isActive());
+            // Too early: a click does nothing.
+            w->cmdCollapse->click();
+            QVERIFY(!w->isCollapsed());
+            QCOMPARE(w->height(), clientHeight(frmMain::ExpandedHeightTwips));
+        }
+        m_clock->advanceSecs(1);
+        w->tmrShowUpButton_Timer();
+        QVERIFY(!w->tmrShowUpButton.isActive());
+        QVERIFY(w->cmdCollapse->isEnabled());
+        QVERIFY(w->cmdCollapse->isVisible());
+        // The upward triangle: Marlett's "5" where the font is installed.
+        const QFont marlett = AppFonts::marlett(10);
+        if (QFontDatabase::hasFamily(marlett.family())) {
+            QCOMPARE(w->cmdCollapse->text(), QStringLiteral("5"));
+            QCOMPARE(w->cmdCollapse->font().family(), marlett.family());
+            QCOMPARE(w->cmdCollapse->font().pointSizeF(), 10.0);
+        } else {
+            QCOMPARE(w->cmdCollapse->text(), QStringLiteral("\u25B2"));
+        }
+    }
+
+    void realTimerArmsTheButton()
+    {
+        frmMain* w = start();
+        // Fifteen seconds are not waited for: the timer's ticks are.
+        w->tmrShowUpButton.setInterval(1);
+        QTRY_VERIFY(w->cmdCollapse->isEnabled());
+        QCOMPARE(int(w->UpButtonTicks), 15);
+        QVERIFY(!w->tmrShowUpButton.isActive());
+    }
+
+    void collapseAndExpand()
+    {
+        frmMain* w = start();
+        QCOMPARE(w->height(), clientHeight(5310));
+        QVERIFY(w->cmdExpand->isHidden());
+        for (int i = 0; i < 15; ++i)
+            w->tmrShowUpButton_Timer();
+
+        for (int round = 0; round < 2; ++round) {
+            w->cmdCollapse->click();
+            QVERIFY(w->isCollapsed());
+            QCOMPARE(w->height(), clientHeight(3690));
+            QCOMPARE(w->height(), twips(3210));
+            QVERIFY(w->Line1->isHidden());
+            QVERIFY(w->Line2->isHidden());
+            // The way back is inside the smaller window.
+            QVERIFY(!w->cmdExpand->isHidden());
+            QVERIFY(w->rect().contains(w->cmdExpand->geometry()));
+            QCOMPARE(w->cmdExpand->geometry(), twipsRect(3600, 2880, 240, 255));
+            QCOMPARE(w->cmdExpand->toolTip(), QStringLiteral("Show Lower Section"));
+
+            w->cmdExpand->click();
+            QVERIFY(!w->isCollapsed());
+            QCOMPARE(w->height(), clientHeight(5310));
+            QCOMPARE(w->height(), twips(4830));
+            QVERIFY(w->cmdExpand->isHidden());
+            QVERIFY(!w->Line1->isHidden());
+            QVERIFY(!w->Line2->isHidden());
+        }
+    }
+
+    void keyboardCanCollapseAndExpand()
+    {
+        frmMain* w = start();
+        for (int i = 0; i < 15; ++i)
+            w->tmrShowUpButton_Timer();
+        QApplication::setActiveWindow(w);
+        w->cmdCollapse->setFocus();
+        QTest::keyClick(w->cmdCollapse, Qt::Key_Space);
+        QVERIFY(w->isCollapsed());
+        QVERIFY(w->cmdExpand->hasFocus());
+        QTest::keyClick(w->cmdExpand, Qt::Key_Space);
+        QVERIFY(!w->isCollapsed());
+        QVERIFY(w->cmdCollapse->hasFocus());
+    }
+
+    void startCollapsedWithTheUpKey_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held") << true;
+        QTest::newRow("not held") << false;
+    }
+
+    void startCollapsedWithTheUpKey()
+    {
+        QFETCH(bool, held);
+        m_keys->upHeld = held;
+        frmMain* w = start();
+        QCOMPARE(m_keys->queries, 1);
+        QCOMPARE(w->isCollapsed(), held);
+        QCOMPARE(w->height(), clientHeight(held ? 3690 : 5310));
+        QCOMPARE(w->tmrShowUpButton.isActive(), !held);
+        QCOMPARE(w->cmdCollapse->text(), QStringLiteral("15"));
+        QVERIFY(!w->cmdCollapse->isEnabled());
+        QCOMPARE(w->Line1->isHidden(), held);
+    }
+
+    void upKeyUnknownOffscreenIsFalse()
+    {
+        m_keys.reset();
+        QVERIFY(!frmMain::CheckUPKey());
+        frmMain* w = start();
+        QVERIFY(!w->isCollapsed());
+    }
+
+    void buttonRowForEachVersion_data()
+    {
+        QTest::addColumn<bool>("queryOk");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("WinNT351") << true << 2 << 3 << 51 << false;
+        QTest::newRow("WinNT4") << true << 2 << 4 << 0 << true;
+        QTest::newRow("Win2K") << true << 2 << 5 << 0 << true;
+        QTest::newRow("WinXP") << true << 2 << 5 << 1 << true;
+        QTest::newRow("WinNetSrv") << true << 2 << 5 << 2 << true;
+        QTest::newRow("N/A (NT 6)") << true << 2 << 6 << 0 << true;
+        QTest::newRow("N/A (query fails)") << false << 2 << 5 << 1 << true;
+        QTest::newRow("Win95") << true << 1 << 4 << 0 << false;
+        QTest::newRow("Win98") << true << 1 << 4 << 10 << false;
+        QTest::newRow("WinME") << true << 1 << 4 << 90 << false;
+        QTest::newRow("Win9x") << true << 1 << 4 << 3 << true;
+    }
+
+    void buttonRowForEachVersion()
+    {
+        QFETCH(bool, queryOk);
+        QFETCH(int, platform);
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, help);
+        FakeSystemInfo system;
+        system.queryOk = queryOk;
+        system.platformId = platform;
+        system.major = major;
+        system.minor = minor;
+        frmMain* w = start();
+        QCOMPARE(!w->ARCmdHelp->isHidden(), help);
+        QVERIFY(!w->ARCmdOptions->isHidden());
+        QVERIFY(!w->cmdAbout->isHidden());
+        QVERIFY(!w->ARCmdQuit->isHidden());
+        QCOMPARE(w->ARCmdOptions->geometry(), twipsRect(60, 2670, 885, 375));
+        QCOMPARE(w->ARCmdQuit->geometry(), twipsRect(2940, 2670, 885, 375));
+        if (help) {
+            QCOMPARE(w->ARCmdHelp->geometry(), twipsRect(1015, 2670, 885, 375));
+            QCOMPARE(w->cmdAbout->geometry(), twipsRect(1985, 2670, 885, 375));
+        } else {
+            // About in the middle of the window.
+            const int middle = w->cmdAbout->geometry().center().x();
+            QVERIFY2(qAbs(2 * middle + 1 - w->width()) <= 2, qPrintable(QString::number(middle)));
+            QCOMPARE(w->cmdAbout->y(), twips(2670));
+        }
+    }
+
+    void pitchBySeconds_data()
+    {
+        QTest::addColumn<int>("second");
+        for (int s : {0, 1, 2, 3, 4, 5, 29, 30, 31, 57, 58, 59})
+            QTest::addRow("%02d", s) << s;
+    }
+
+    void pitchBySeconds()
+    {
+        QFETCH(int, second);
+        QStringList firstThree;
+        for (int s = 0; s < 3; ++s) {
+            m_clock->set(QDateTime(QDate(2009, 1, 11), QTime(13, 0, s)));
+            firstThree << start()->lblPitch->text();
+        }
+        QCOMPARE(firstThree.removeDuplicates(), 0);
+        for (const QString& pitch : firstThree)
+            QVERIFY(pitch.contains(QLatin1String("Kinward")));
+        m_clock->set(QDateTime(QDate(2009, 1, 11), QTime(13, 59, second)));
+        QCOMPARE(start()->lblPitch->text(), firstThree[second % 3]);
+        QCOMPARE(m_window->lblPitch->textFormat(), Qt::PlainText);
+    }
+
+    void optionsDialogSequence_data()
+    {
+        QTest::addColumn<bool>("onTopBefore");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("pressOk");
+        QTest::addColumn<bool>("onTopAfter");
+        QTest::newRow("off, tick, OK") << false << true << true << true;
+        QTest::newRow("off, tick, Cancel") << false << true << false << false;
+        QTest::newRow("on, untick, OK") << true << false << true << false;
+        QTest::newRow("on, untick, Cancel") << true << false << false << true;
+        QTest::newRow("on, unchanged, OK") << true << true << true << true;
+        QTest::newRow("off, unchanged, OK") << false << false << true << false;
+    }
+
+    void optionsDialogSequence()
+    {
+        QFETCH(bool, onTopBefore);
+        QFETCH(bool, tick);
+        QFETCH(bool, pressOk);
+        QFETCH(bool, onTopAfter);
+        SettingsStore::instance().setAlwaysOnTop(onTopBefore);
+        frmMain* w = start();
+        QCOMPARE(w->ActiveForm1->OnTop(), onTopBefore);
+        w->move(321, 123);
+        QCoreApplication::processEvents();
+
+        bool seen = false;
+        whenDialogOpens([&](QWidget* dialog) {
+            auto* options = qobject_cast<frmOptions*>(dialog);
+            QVERIFY(options);
+            seen = true;
+            QVERIFY(!w->isVisible());
+            QVERIFY(!w->ActiveForm1->OnTop());
+            QCOMPARE(options->ActiveForm1->OnTop(), onTopBefore);
+            QCOMPARE(options->pos(), w->pos());
+            QCOMPARE(options->windowTitle(), QStringLiteral("Tickwell Options"));
+            options->ckAlwaysOnTop->setChecked(tick);
+            (pressOk ? options->ARCmdOK : options->ARCmdCancel)->click();
+        });
+        w->ARCmdOptions->click();
+        QVERIFY(seen);
+        QVERIFY(w->isVisible());
+        QCOMPARE(modTKW::OnTopOption, onTopAfter);
+        QCOMPARE(w->ActiveForm1->OnTop(), onTopAfter);
+        QCOMPARE(SettingsStore::instance().alwaysOnTop(), onTopAfter);
+        // Nothing is left open.
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+TKW_TEST_MAIN(TestButtonRow)
+#include "tst_buttonrow.moc"
