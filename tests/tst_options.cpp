@@ -162,6 +162,13 @@ private Q_SLOTS:
         QVERIFY(control);
         QCOMPARE(control->text(), caption);
         QCOMPARE(control->geometry(), rect);
+        if (qobject_cast<QCheckBox*>(control)) {
+            // Opaque in the window's own colour, not in the grey of buttons.
+            QVERIFY(control->autoFillBackground());
+            QCOMPARE(control->palette().color(control->backgroundRole()),
+                     systemColour(SystemColour::InfoBackground));
+            QCOMPARE(control->palette().color(QPalette::WindowText), systemColour(SystemColour::InfoText));
+        }
         QCOMPARE(d.size(), QSize(260, 214));
         const Qt::WindowFlags flags = d.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));

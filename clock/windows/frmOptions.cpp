@@ -23,6 +23,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, c
     box->setObjectName(QLatin1String(name));
     box->setGeometry(rect);
     box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Window); // buttons fill with Button otherwise
     QPalette pal = box->palette();
     pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
     pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
