@@ -54,6 +54,12 @@ frmOptions::frmOptions(QWidget* mainWindow)
     , m_programFolder(runningProgramFolder())
     , m_programFileName(runningProgramFileName())
 {
+    // Taken while the main window is still on screen: once it is hidden the
+    // window manager drops its frame, and its outer corner with it.
+    if (mainWindow) {
+        m_mainCorner = mainWindow->frameGeometry().topLeft();
+        m_mainInset = mainWindow->geometry().topLeft() - m_mainCorner;
+    }
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Tickwell Options"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
@@ -119,8 +125,16 @@ void frmOptions::Form_Load()
 
 void frmOptions::Form_Activate()
 {
-    if (m_mainWindow)
-        move(m_mainWindow->pos());
+    if (!m_mainWindow)
+        return;
+    // Placed by the inner rectangle, which X11 takes as given; an outer
+    // position is only honoured once the dialog's frame is known. Until then
+    // the main window's frame stands in for it: one window manager decorates
+    // both alike.
+    QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    if (inset.isNull())
+        inset = m_mainInset;
+    setGeometry(QRect(m_mainCorner + inset, size()));
 }
 
 bool frmOptions::event(QEvent* event)

@@ -16,7 +16,8 @@ class frmOptions : public QDialog
     Q_OBJECT
 
 public:
-    // mainWindow gives the dialog its icon and the corner it opens over.
+    // mainWindow gives the dialog its icon and the corner it opens over;
+    // it must still be on screen when the dialog is made.
     explicit frmOptions(QWidget* mainWindow = nullptr);
     ~frmOptions() override;
 
@@ -48,6 +49,8 @@ private:
     void createControls();
 
     QPointer<QWidget> m_mainWindow;
+    QPoint m_mainCorner; // outer top-left corner of the main window
+    QPoint m_mainInset;  // from there to its inner rectangle
     QString m_programFolder;
     QString m_programFileName;
 };

@@ -1,0 +1,104 @@
+# The real clock on a real desktop: held Up arrow key at start gives the
+# collapsed window (asked of the X server's key map); the Options dialog
+# hides the main window while open, opens over its corner, and its OK
+# stores the options, writes the log-on entries for the program as it is
+# named and placed, and puts the main window on top.
+source "$TKW_E2E_LIB"
+e2e_init
+e2e_start_desktop
+
+prog="$E2E_TMP/program folder"
+e2e_program_folder "$prog"
+
+height_of() { xwininfo -id "$1" | awk '/^  Height:/ {print $2}'; }
+# Whole outputs are taken first: grep -q ending early would fail the pipe.
+mapped() { [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State/ {print $3}')" = IsViewable ]; }
+above() { case "$(xprop -id "$1" _NET_WM_STATE)" in *_NET_WM_STATE_ABOVE*) return 0 ;; *) return 1 ;; esac; }
+# The outer top-left corner: the client's place less the frame the window manager drew.
+corner() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS)
+    xwininfo -id "$1" | awk -v e="${extents#*= }" '
+        /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        END {split(e, f, ", *"); print x - f[1] "," y - f[3]}'
+}
+stop_clock() {
+    kill "$1"
+    wait "$1" 2>/dev/null || true
+    e2e_wait_for 5 sh -c '! xdotool search --onlyvisible --name "^Tickwell\$"' || e2e_fail "the clock did not end"
+}
+
+# 1. Up arrow held while the clock starts.
+xdotool keydown Up
+"$prog/TKW" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(e2e_wait_window Tickwell 15) || { xdotool keyup Up; e2e_fail "the clock window did not appear"; }
+sleep 0.5
+xdotool keyup Up
+[ "$(height_of "$win")" = 214 ] || e2e_fail "started with Up held: height $(height_of "$win"), want 214"
+stop_clock "$pid"
+
+# 2. Without it, the full window.
+"$prog/TKW" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
+sleep 0.5
+[ "$(height_of "$win")" = 322 ] || e2e_fail "started normally: height $(height_of "$win"), want 322"
+above "$win" && e2e_fail "on top before the option was set"
+
+# 3. Options: tick "Always On Top" and "Run at Windows Startup" with the keyboard.
+framed() { case "$(xprop -id "$1" _NET_FRAME_EXTENTS)" in *=*) return 0 ;; *) return 1 ;; esac; }
+e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
+main_corner=$(corner "$win")
+xdotool mousemove --window "$win" 30 190 click 1
+dlg=$(e2e_wait_window "Tickwell Options" 10) || e2e_fail "the Options dialog did not open"
+e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame the dialog"
+e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "main window visible while Options is open"
+[ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "dialog at $(corner "$dlg"), main window at $main_corner"
+xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+xdotool key space Tab space Return # Run at Windows Startup, then Always On Top, then OK
+e2e_wait_for 5 eval '! mapped "$dlg"' || e2e_fail "OK did not close the dialog"
+# Qt makes a new X window when one comes back with a changed on-top hint.
+win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after the dialog"
+e2e_wait_for 5 above "$win" || e2e_fail "main window not on top after ticking Always On Top"
+
+ini="$XDG_CONFIG_HOME/TKW.ini"
+grep -qx 'AlwaysOnTop=True' "$ini" || e2e_fail "AlwaysOnTop not stored: $(cat "$ini")"
+grep -qx 'StartWithWindows=True' "$ini" || e2e_fail "StartWithWindows not stored: $(cat "$ini")"
+grep -qx 'EggLimit=True' "$ini" || e2e_fail "EggLimit not stored: $(cat "$ini")"
+grep -qx '24HrAlarm=False' "$ini" || e2e_fail "24HrAlarm not stored: $(cat "$ini")"
+user_exec=$(grep '^Exec=' "$XDG_CONFIG_HOME/autostart/Tickwell.desktop")
+[ "$user_exec" = "Exec=\"$prog/TKW\"" ] || e2e_fail "per-user entry: $user_exec"
+machine_exec=$(grep '^Exec=' "$XDG_CONFIG_DIRS/autostart/TKW.desktop")
+[ "$machine_exec" = "Exec=\"$prog/TKW\"" ] || e2e_fail "machine-wide entry: $machine_exec"
+stop_clock "$pid"
+
+# 4. The same program renamed: the next OK names it; the old machine-wide entry stays.
+mv "$prog/TKW" "$prog/Clock"
+"$prog/Clock" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(e2e_wait_window Tickwell 15) || e2e_fail "the renamed clock did not start"
+e2e_wait_for 5 above "$win" || e2e_fail "the stored Always On Top was not honoured at start"
+# Moved, the main window takes the dialog with it.
+e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
+xdotool windowmove --sync "$win" 120 80
+e2e_wait_for 5 eval '[ "$(corner "$win")" != "$main_corner" ]' || e2e_fail "the clock could not be moved"
+sleep 0.3
+main_corner=$(corner "$win")
+xdotool mousemove --window "$win" 30 190 click 1
+dlg=$(e2e_wait_window "Tickwell Options" 10) || e2e_fail "the Options dialog did not open"
+e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame the dialog"
+[ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "moved: dialog at $(corner "$dlg"), main window at $main_corner"
+xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+xdotool key Return
+win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after the dialog"
+e2e_wait_for 5 above "$win" || e2e_fail "main window not on top again after the dialog"
+user_exec=$(grep '^Exec=' "$XDG_CONFIG_HOME/autostart/Tickwell.desktop")
+[ "$user_exec" = "Exec=\"$prog/Clock\"" ] || e2e_fail "per-user entry after renaming: $user_exec"
+[ -f "$XDG_CONFIG_DIRS/autostart/Clock.desktop" ] || e2e_fail "no machine-wide entry for the new name"
+[ -f "$XDG_CONFIG_DIRS/autostart/TKW.desktop" ] || e2e_fail "the old machine-wide entry went away"
+stop_clock "$pid"
+echo "PASS"
