@@ -33,6 +33,7 @@ deb=$(ls "$E2E_TMP"/package/tickwell_*.deb)
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = tickwell ] || e2e_fail "not the tickwell package"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || e2e_fail "no Qt dependency declared"
+installed=$(ls -A "$program")
 
 if [ "$(id -u)" -eq 0 ]; then
     if ! id "$user" >/dev/null 2>&1; then
@@ -86,9 +87,8 @@ e2e_wait_for 5 sh -c "[ \$(grep -c . '$data/alarms.dat') -eq 1 ]" \
     || e2e_fail "the user's alarms.dat still holds the fired alarm: $(cat "$data/alarms.dat")"
 grep -q "^2958465.5${sep}Far future${sep}$sound"$'\r'"\$" "$data/alarms.dat" \
     || e2e_fail "the future alarm was not kept as written: $(od -c "$data/alarms.dat" | head)"
-left=$(find "$program" -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
-[ "$left" = "SPKGLISS.WAV TKW TKW.ico hand.ico klaxor " ] \
-    || e2e_fail "something was written into the installed program folder: $left"
+[ "$(ls -A "$program")" = "$installed" ] \
+    || e2e_fail "the installed program folder changed: $(ls -A "$program" | tr '\n' ' ')"
 
 # The default sound is a rising tone of about three seconds.
 sleep 4
