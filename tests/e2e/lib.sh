@@ -87,10 +87,12 @@ e2e_start_sound() {
 
 E2E_RECORDER=
 e2e_record_start() {
-    parec -d tkw_null.monitor --file-format=wav --format=s16le --rate=44100 --channels=1 "$1" &
+    parec -d tkw_null.monitor --latency-msec=20 --file-format=wav --format=s16le --rate=44100 --channels=1 "$1" &
     E2E_RECORDER=$!
     E2E_PIDS+=($E2E_RECORDER)
-    sleep 0.3
+    # Sound played before the recorder is connected is lost to it.
+    e2e_wait_for 10 sh -c 'pactl list short source-outputs | grep -q .' || e2e_fail "the recorder did not connect"
+    sleep 0.2
 }
 
 e2e_record_stop() {
