@@ -107,6 +107,8 @@ void frmMain::createControls()
     ARCmdSetAlarm = button(alarms, "ARCmdSetAlarm", QStringLiteral("Set New Alarm"), twipsRect(285, 1740, 1485, 375));
     ARCmdDeleteAlarm =
         button(alarms, "ARCmdDeleteAlarm", QStringLiteral("Delete Alarm"), twipsRect(1860, 1740, 1485, 375));
+    connect(ARCmdSetAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdSetAlarm_Click);
+    connect(ARCmdDeleteAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdDeleteAlarm_Click);
 
     // Stopwatch panel: three buttons share one rectangle.
     QWidget* stopwatch = Picture1[3];
