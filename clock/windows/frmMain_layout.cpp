@@ -5,6 +5,7 @@
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
+#include "ListAlarms.h"
 #include "SystemColours.h"
 #include "Twips.h"
 
@@ -101,7 +102,7 @@ void frmMain::createControls()
         rule->setFocusPolicy(Qt::NoFocus);
     }
     lstAlarms = place(new QListWidget(alarms), "lstAlarms", twipsRect(-7, 300, 3735, 1290));
-    lstAlarms->setFont(AppFonts::courierNew(8.25));
+    lstAlarms->setFont(alarmListFont());
     lstAlarms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstAlarms->setTextElideMode(Qt::ElideNone);
     ARCmdSetAlarm = button(alarms, "ARCmdSetAlarm", QStringLiteral("Set New Alarm"), twipsRect(285, 1740, 1485, 375));
