@@ -6,6 +6,7 @@
 #include "DateSerial.h"
 #include "FakeClock.h"
 #include "FakeMessageBoxes.h"
+#include "FakeProcessLauncher.h"
 #include "FakeSoundPlayer.h"
 #include "ListAlarms.h"
 #include "Main.h"
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FakeMessageBoxes> m_boxes;
     std::unique_ptr<FakeSoundPlayer> m_sound;
+    std::unique_ptr<FakeProcessLauncher> m_launcher;
     std::unique_ptr<frmMain> m_window;
 
     QString path(const char* name) const { return m_dir->path() + QLatin1Char('/') + QLatin1String(name); }
@@ -104,14 +106,11 @@ private:
         QVERIFY(ran);
     }
 
-    // What a clock tick does when it fires the alarm in `slot`.
-    static void fire(frmMain* w, int slot)
+    // The clock reaches the due moment of the alarm in `slot` and ticks.
+    void tickAt(frmMain* w, int slot)
     {
-        modTKW::Alarms.AlarmDue[slot] = 0;
-        modTKW::Alarms.AlarmMessage[slot].clear();
-        modTKW::SaveAlarms();
-        modTKW::LoadAlarms();
-        ListAlarms(w->lstAlarms);
+        m_clock->set(DateSerial::toDateTime(modTKW::Alarms.AlarmDue[slot]));
+        w->Timer1_Timer();
     }
 
     QList<AlarmRecord> threeAlarms() const
@@ -131,12 +130,14 @@ private Q_SLOTS:
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(10, 32, 15)));
         m_boxes = std::make_unique<FakeMessageBoxes>();
         m_sound = std::make_unique<FakeSoundPlayer>();
+        m_launcher = std::make_unique<FakeProcessLauncher>();
         QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
     }
 
     void cleanup()
     {
         m_window.reset();
+        m_launcher.reset();
         m_sound.reset();
         m_boxes.reset();
         m_clock.reset();
@@ -309,32 +310,55 @@ private Q_SLOTS:
     void anAlarmFiresWhileTheBoxIsOpen_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("fires");
+        QTest::addColumn<int>("clockAt"); // the slot whose due moment the clock reaches
         QTest::addColumn<QStringList>("left");
         // The first fires: the chosen second alarm has moved to slot 0, and it
         // is that one that goes, not the third now in slot 1.
         QTest::newRow("an earlier one fires") << 1 << 0 << QStringList{"Train"};
         // The chosen one fires itself: nothing more is deleted.
         QTest::newRow("the chosen one fires") << 0 << 0 << QStringList{"Dentist", "Train"};
-        QTest::newRow("a later one fires") << 0 << 2 << QStringList{"Dentist"};
+        QTest::newRow("it and an earlier one fire") << 1 << 1 << QStringList{"Train"};
     }
 
     void anAlarmFiresWhileTheBoxIsOpen()
     {
         QFETCH(int, row);
-        QFETCH(int, fires);
+        QFETCH(int, clockAt);
         QFETCH(QStringList, left);
         writeAlarms(threeAlarms());
         frmMain* w = start();
         w->lstAlarms->setCurrentRow(row);
         m_boxes->answers = {true};
-        m_boxes->whileOpen = [&] { fire(w, fires); };
+        m_boxes->whileOpen = [&] { tickAt(w, clockAt); };
         w->ARCmdDeleteAlarm->click();
+        QCOMPARE(m_launcher->starts.size(), clockAt + 1);
         QCOMPARE(w->lstAlarms->count(), left.size());
         const QStringList lines = fileLines("alarms.dat");
         QCOMPARE(lines.size(), left.size());
         for (int i = 0; i < left.size(); ++i)
             QVERIFY(lines[i].contains(left[i]));
+    }
+
+    void anAlarmSetInTheDialogFires()
+    {
+        frmMain* w = start();
+        setNewAlarm([](frmSetAlarm* dialog) {
+            QTest::keyClicks(dialog->txtAlarmMessage, QStringLiteral("Tea"));
+            QTest::keyClick(dialog->txtAlarmMessage, Qt::Key_Return);
+            QTest::keyClicks(dialog->txtAlarmMessage, QStringLiteral("now"));
+            dialog->ARCmdSet->click();
+        });
+        // Not before its second, at its second.
+        m_clock->advanceSecs(59);
+        w->Timer1_Timer();
+        QVERIFY(m_launcher->starts.isEmpty());
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 1);
+        QCOMPARE(m_launcher->starts[0].arguments,
+                 QStringList{QStringLiteral("Tea[vbCrLf]now") + QChar(0x00A4) + modTKW::AppFolder()
+                             + QStringLiteral("SPKGLISS.WAV")});
+        QCOMPARE(w->lstAlarms->count(), 0);
     }
 };
 
