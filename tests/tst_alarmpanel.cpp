@@ -196,7 +196,7 @@ private Q_SLOTS:
             QVERIFY(!w->isVisible());
             QVERIFY(!w->ActiveForm1->OnTop());
             QCOMPARE(dialog->ActiveForm1->OnTop(), onTop);
-            QCOMPARE(dialog->pos(), place);
+            QTRY_COMPARE(dialog->pos(), place);
         });
         QVERIFY(w->isVisible());
         QCOMPARE(w->pos(), place);

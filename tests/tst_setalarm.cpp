@@ -183,6 +183,22 @@ private Q_SLOTS:
         }
     }
 
+    void tabWalksTheDialog()
+    {
+        // Tab leaves a picker instead of walking through its fields.
+        auto dialog = open();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->dtpTargetDate->setFocus(Qt::TabFocusReason);
+        QWidget* expected[] = {dialog->dtpTargetTime, dialog->txtAlarmMessage, dialog->ARCmdSet, dialog->ARCmdCancel,
+                               dialog->ARCmdBrowse, dialog->ARCmdPreview, dialog->dtpTargetDate};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(next->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        }
+    }
+
     void proposesNowPlusOneMinute_data()
     {
         QTest::addColumn<QDateTime>("now");
@@ -643,15 +659,24 @@ private Q_SLOTS:
         QWidget main;
         main.setWindowIcon(QIcon(QPixmap(16, 16)));
         main.move(140, 90);
+        main.show();
         auto dialog = open(&main);
         QCOMPARE(dialog->windowIcon().cacheKey(), main.windowIcon().cacheKey());
+        // The main window is hidden while the dialog is open: its corner is
+        // the one it had when the dialog was made.
+        main.hide();
         dialog->show();
-        QCOMPARE(dialog->pos(), main.pos());
+        QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
         dialog->move(300, 300);
-        main.move(40, 50);
+        QTRY_COMPARE(dialog->pos(), QPoint(300, 300));
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(dialog.get(), &activate);
-        QCOMPARE(dialog->pos(), QPoint(40, 50));
+        QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
+        // A main window that is shown and has moved is followed.
+        main.show();
+        main.move(40, 50);
+        QApplication::sendEvent(dialog.get(), &activate);
+        QTRY_COMPARE(dialog->pos(), QPoint(40, 50));
     }
 
     void onTopFollowsTheOption_data()

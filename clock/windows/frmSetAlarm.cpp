@@ -27,6 +27,7 @@
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimeEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -64,6 +65,27 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
+// Tab leaves a picker, as in the other controls of the dialog; the picker's
+// fields are reached by typing their separators or with the arrow keys.
+template <typename Picker>
+class DialogPicker final : public Picker
+{
+public:
+    using Picker::Picker;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+QPoint outerCorner(const QWidget* window)
+{
+    // The platform window knows its frame even just after being shown again,
+    // when the widget's own record of it is not yet up to date.
+    if (const QWindow* handle = window->windowHandle())
+        return handle->framePosition();
+    return window->frameGeometry().topLeft();
+}
+
 void inform(QWidget* parent, const QString& text)
 {
     MessageBoxes::instance().inform(parent, kTitle, text);
@@ -72,10 +94,14 @@ void inform(QWidget* parent, const QString& text)
 } // namespace
 
 frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
     , m_alarmList(alarmList)
 {
+    // Taken now: once the main window is hidden its frame is no longer known.
+    if (mainWindow)
+        m_mainCorner = outerCorner(mainWindow);
     setObjectName(QStringLiteral("frmSetAlarm"));
     setWindowTitle(QStringLiteral("Set Alarm"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
@@ -93,13 +119,13 @@ frmSetAlarm::~frmSetAlarm() = default;
 
 void frmSetAlarm::createControls()
 {
-    dtpTargetDate = place(new QDateEdit(this), "dtpTargetDate", twipsRect(240, 120, 1575, 345));
+    dtpTargetDate = place(new DialogPicker<QDateEdit>(this), "dtpTargetDate", twipsRect(240, 120, 1575, 345));
     dtpTargetDate->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
     dtpTargetDate->setDisplayFormat(Formats::shortDatePattern(QLocale()));
     dtpTargetDate->setCalendarPopup(true);
 
     // A time of day only: the date range of the picker pair lives on the date.
-    dtpTargetTime = place(new QTimeEdit(this), "dtpTargetTime", twipsRect(2100, 120, 1575, 345));
+    dtpTargetTime = place(new DialogPicker<QTimeEdit>(this), "dtpTargetTime", twipsRect(2100, 120, 1575, 345));
 
     txtAlarmMessage = place(new QPlainTextEdit(this), "txtAlarmMessage", twipsRect(120, 780, 3675, 675));
     txtAlarmMessage->setFont(AppFonts::msSansSerif(8.25));
@@ -200,8 +226,20 @@ void frmSetAlarm::showEvent(QShowEvent* event)
 
 void frmSetAlarm::Form_Activate()
 {
-    if (m_mainWindow)
-        move(m_mainWindow->pos());
+    if (!m_mainWindow)
+        return;
+    if (m_mainWindow->isVisible())
+        m_mainCorner = outerCorner(m_mainWindow);
+    QWindow* handle = windowHandle();
+    if (!handle) {
+        move(m_mainCorner);
+        return;
+    }
+    // Through the platform window, which says outright that the point is the
+    // frame's corner; and only when needed, as a move while the window
+    // manager is still framing a new window can land a frame's height off.
+    if (handle->framePosition() != m_mainCorner)
+        handle->setFramePosition(m_mainCorner);
 }
 
 int frmSetAlarm::typedLength(const QString& text)

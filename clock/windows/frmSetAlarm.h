@@ -74,6 +74,7 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QPointer<QListWidget> m_alarmList;
+    QPoint m_mainCorner; // the main window's outer top-left corner
     int m_trail = 0;
     bool m_limiting = false;
     // The due moment composed at the last press of "Set".
