@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QStringList>
+#include <QWindow>
 
 namespace {
 
@@ -56,9 +57,15 @@ frmOptions::frmOptions(QWidget* mainWindow)
 {
     // Taken while the main window is still on screen: once it is hidden the
     // window manager drops its frame, and its outer corner with it.
+    // The window's own margins are asked for: the widget's copy of them is
+    // refreshed only now and then.
     if (mainWindow) {
-        m_mainCorner = mainWindow->frameGeometry().topLeft();
-        m_mainInset = mainWindow->geometry().topLeft() - m_mainCorner;
+        m_mainCorner = mainWindow->pos();
+        if (const QWindow* handle = mainWindow->windowHandle()) {
+            const QMargins frame = handle->frameMargins();
+            m_mainInset = QPoint(frame.left(), frame.top());
+            m_mainCorner = handle->geometry().topLeft() - m_mainInset;
+        }
     }
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Tickwell Options"));
@@ -131,7 +138,9 @@ void frmOptions::Form_Activate()
     // position is only honoured once the dialog's frame is known. Until then
     // the main window's frame stands in for it: one window manager decorates
     // both alike.
-    QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    QPoint inset;
+    if (const QWindow* handle = windowHandle())
+        inset = QPoint(handle->frameMargins().left(), handle->frameMargins().top());
     if (inset.isNull())
         inset = m_mainInset;
     setGeometry(QRect(m_mainCorner + inset, size()));
