@@ -2,12 +2,14 @@
 
 #include "EggTimer.h"
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class ActiveForm;
@@ -62,6 +64,14 @@ public:
     static std::array<TabPlace, 4> tabLayout();
 
     bool isUnloaded() const { return m_unloaded; }
+
+    // Alarm firing: the scan of the clock tick, the hand-over of one slot to
+    // a popup process, and the popup program's path.
+    void ScanAlarms();
+    void FireAlarm(int slot);
+    static QString popupProgram();
+    // Popups the clock had to show itself because the popup program would not start.
+    QList<QPointer<QWidget>> ownPopups() const { return m_ownPopups; }
 
     // Controls, named as in the layout so tests and later code find them.
     ActiveForm* ActiveForm1 = nullptr;
@@ -157,8 +167,10 @@ private:
     void unloadAllWindows();
     void releaseElapsedCounter();
     void showCurrentTimeAndDate();
+    void showAlarmHere(const QString& argumentText);
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
+    QList<QPointer<QWidget>> m_ownPopups;
 
     // Stopwatch and egg timer.
     void wireStopwatch();
