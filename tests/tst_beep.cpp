@@ -93,6 +93,14 @@ private Q_SLOTS:
         QVERIFY(ToneBeeper::tone(format(44100, 1, QAudioFormat::Int16), 880, 0).isEmpty());
     }
 
+    void silence()
+    {
+        QCOMPARE(ToneBeeper::silence(format(8000, 2, QAudioFormat::UInt8)), QByteArray(2, char(0x80)));
+        QCOMPARE(ToneBeeper::silence(format(44100, 2, QAudioFormat::Int16)), QByteArray(4, '\0'));
+        QCOMPARE(ToneBeeper::silence(format(48000, 1, QAudioFormat::Float)), QByteArray(4, '\0'));
+        QVERIFY(ToneBeeper::silence(QAudioFormat()).isEmpty());
+    }
+
     void beepsWithOrWithoutASoundOutput()
     {
         // Whatever this machine has (often no sound server at all), a beep
@@ -100,9 +108,10 @@ private Q_SLOTS:
         ToneBeeper beeper;
         QElapsedTimer timer;
         timer.start();
+        beeper.prepare();
         for (int i = 0; i < 3; ++i)
             beeper.beep();
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < 2000);
     }
 
     void instanceCanBeReplaced()

@@ -323,6 +323,8 @@ private Q_SLOTS:
         }
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral(":10 :9 :8 :7 :6 :5 :4 :3 :2 :1"));
         QCOMPARE(m_beeper->beeps, 0);
+        // The sound output was got ready at :3, :2 and :1.
+        QCOMPARE(m_beeper->prepares, 3);
         tickAfter(w, 1000);
         QCOMPARE(w->eggState(), frmMain::EggState::Ringing);
         QCOMPARE(shownState(w), QStringLiteral("Ringing"));

@@ -22,6 +22,9 @@ inline bool timeUp(int remaining)
 // What the countdown shows: "1:05:09", "5:09", ":45". Only for remaining > 0.
 QString remainingText(int remaining);
 
+// Seconds before the ringing at which the sound output is got ready.
+constexpr int PrepareSoundSecs = 3;
+
 // Whole seconds the ringing lasts at least when limited.
 constexpr int RingLimitSecs = 30;
 // When a ringing that begins now ends by itself: 30 seconds on with the

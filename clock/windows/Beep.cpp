@@ -4,17 +4,62 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace {
 Beeper* g_override = nullptr;
 }
+
+// Endless silence into which each beep puts the tone once. The output pulls
+// it a little at a time, so the tone is heard one output buffer after the beep.
+class ToneSource final : public QIODevice
+{
+public:
+    ToneSource(const QByteArray& tone, const QByteArray& silentFrame, QObject* parent)
+        : QIODevice(parent)
+        , m_tone(tone)
+        , m_silentFrame(silentFrame)
+    {
+    }
+
+    // The tone starts with the next data the output asks for.
+    void trigger() { m_pos = 0; }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (1 << 20); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 frame = m_silentFrame.size();
+        maxSize -= maxSize % frame;
+        qint64 done = 0;
+        if (m_pos < m_tone.size()) {
+            done = std::min(maxSize, m_tone.size() - m_pos);
+            std::memcpy(data, m_tone.constData() + m_pos, size_t(done));
+            m_pos += done;
+        }
+        for (; done < maxSize; done += frame)
+            std::memcpy(data + done, m_silentFrame.constData(), size_t(frame));
+        return maxSize;
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_tone;
+    QByteArray m_silentFrame;
+    qint64 m_pos = std::numeric_limits<qint64>::max(); // past the tone: silence
+};
 
 Beeper& Beeper::instance()
 {
@@ -35,11 +80,14 @@ void Beeper::setInstance(Beeper* beeper)
 ToneBeeper::ToneBeeper(QObject* parent)
     : QObject(parent)
 {
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(IdleCloseMsecs);
+    connect(&m_idle, &QTimer::timeout, this, &ToneBeeper::closeStream);
 }
 
 ToneBeeper::~ToneBeeper()
 {
-    dropSink();
+    closeStream();
 }
 
 QByteArray ToneBeeper::tone(const QAudioFormat& format, int hz, int msecs)
@@ -47,7 +95,7 @@ QByteArray ToneBeeper::tone(const QAudioFormat& format, int hz, int msecs)
     const int rate = format.sampleRate();
     const int channels = format.channelCount();
     const int bytes = format.bytesPerSample();
-    if (rate <= 0 || channels <= 0 || bytes <= 0 || msecs <= 0)
+    if (rate <= 0 || channels <= 0 || bytes <= 0 || msecs <= 0 || silence(format).isEmpty())
         return {};
     const int frames = int(qint64(rate) * msecs / 1000);
     const int ramp = std::max(1, rate * 5 / 1000); // 5 ms
@@ -67,66 +115,95 @@ QByteArray ToneBeeper::tone(const QAudioFormat& format, int hz, int msecs)
             case QAudioFormat::Int32:
                 qToLittleEndian<qint32>(qint32(std::lround(2147483647.0 * v)), p);
                 break;
-            case QAudioFormat::Float:
+            default: // Float: silence() allows nothing else
                 *reinterpret_cast<float*>(p) = float(v);
                 break;
-            default:
-                return {};
             }
         }
     }
     return out;
 }
 
-bool ToneBeeper::openSink()
+QByteArray ToneBeeper::silence(const QAudioFormat& format)
+{
+    const int size = format.bytesPerFrame();
+    if (size <= 0)
+        return {};
+    switch (format.sampleFormat()) {
+    case QAudioFormat::UInt8:
+        return QByteArray(size, char(0x80));
+    case QAudioFormat::Int16:
+    case QAudioFormat::Int32:
+    case QAudioFormat::Float:
+        return QByteArray(size, '\0');
+    default:
+        return {};
+    }
+}
+
+bool ToneBeeper::openStream()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
-        dropSink();
+        closeStream();
         return false;
     }
-    if (m_sink && device.id() == m_deviceId)
+    const bool broken = m_sink && (m_sink->state() == QAudio::StoppedState || m_sink->error() == QAudio::OpenError
+                                   || m_sink->error() == QAudio::FatalError);
+    if (m_sink && !broken && device.id() == m_deviceId)
         return true;
-    // First use, or the default output changed.
-    dropSink();
+    // First use, the default output changed, or the stream broke.
+    closeStream();
     QAudioFormat format;
     format.setSampleRate(44100);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         format = device.preferredFormat();
-    m_pcm = tone(format, ToneHz, ToneMsecs);
-    if (m_pcm.isEmpty())
+    const QByteArray pcm = tone(format, ToneHz, ToneMsecs);
+    if (pcm.isEmpty())
         return false;
-    m_buffer.setData(m_pcm);
     m_sink = new QAudioSink(device, format, this);
+    // Small, so the beep is heard soon after it is asked for.
+    m_sink->setBufferSize(format.bytesForDuration(BufferMsecs * 1000));
+    m_source = new ToneSource(pcm, silence(format), this);
+    // Unbuffered: read ahead, the tone would wait behind 16 KB of silence.
+    m_source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_deviceId = device.id();
+    m_sink->start(m_source);
+    if (m_sink->state() == QAudio::StoppedState || m_sink->error() == QAudio::OpenError
+        || m_sink->error() == QAudio::FatalError) {
+        closeStream();
+        return false;
+    }
     return true;
 }
 
-void ToneBeeper::dropSink()
+void ToneBeeper::closeStream()
 {
+    m_idle.stop();
     if (m_sink) {
         m_sink->stop();
         delete m_sink;
         m_sink = nullptr;
     }
-    m_buffer.close();
+    delete m_source;
+    m_source = nullptr;
     m_deviceId.clear();
+}
+
+void ToneBeeper::prepare()
+{
+    if (openStream())
+        m_idle.start();
 }
 
 void ToneBeeper::beep()
 {
-    if (openSink()) {
-        // A beep still sounding is cut short: each cycle begins with its own.
-        m_sink->stop();
-        m_buffer.close();
-        m_buffer.open(QIODevice::ReadOnly);
-        m_sink->start(&m_buffer);
-        const QAudio::Error error = m_sink->error();
-        if (error == QAudio::NoError || error == QAudio::UnderrunError)
-            return;
-        dropSink();
+    if (!openStream()) {
+        QApplication::beep();
+        return;
     }
-    QApplication::beep();
+    m_source->trigger();
+    m_idle.start();
 }

@@ -81,6 +81,9 @@ void frmMain::tmrEgg_Timer()
         eggRingBegin();
         return;
     }
+    // A sound output can take a second to settle.
+    if (r <= EggTimer::PrepareSoundSecs)
+        Beeper::instance().prepare();
     const QString text = EggTimer::remainingText(r);
     lblCountDown->setText(text);
     if ((windowState() & Qt::WindowMinimized) && modTKW::CurrentTab == 4)

@@ -4,10 +4,13 @@
 #include "ElapsedCounter.h"
 #include "Stopwatch.h"
 #include "frmMain.h"
+#include "SystemColours.h"
 #include "modTKW.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 
 void frmMain::showInPlace(QWidget* shown, std::initializer_list<QWidget*> hidden)
 {
@@ -21,8 +24,29 @@ void frmMain::showInPlace(QWidget* shown, std::initializer_list<QWidget*> hidden
         shown->setFocus();
 }
 
+namespace {
+
+// Thin square brackets either side of the button place.
+QPixmap bracketPicture(const QSize& size, qreal dpr)
+{
+    QPixmap picture(size * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setPen(QPen(systemColour(SystemColour::ButtonShadow), 1));
+    const int right = size.width() - 1;
+    const int bottom = size.height() - 1;
+    const int arm = 5;
+    painter.drawPolyline(QPolygon({{arm, 0}, {0, 0}, {0, bottom}, {arm, bottom}}));
+    painter.drawPolyline(QPolygon({{right - arm, 0}, {right, 0}, {right, bottom}, {right - arm, bottom}}));
+    return picture;
+}
+
+} // namespace
+
 void frmMain::wireStopwatch()
 {
+    imgBracketHolder->setPixmap(bracketPicture(imgBracketHolder->size(), devicePixelRatioF()));
     tmrSWTicker.setTimerType(Qt::PreciseTimer);
     connect(ARCmdGo, &QAbstractButton::clicked, this, &frmMain::ARCmdGo_Click);
     connect(ARCmdStop, &QAbstractButton::clicked, this, &frmMain::ARCmdStop_Click);

@@ -11,9 +11,11 @@ public:
     FakeBeeper() { Beeper::setInstance(this); }
     ~FakeBeeper() override { Beeper::setInstance(nullptr); }
 
+    int prepares = 0;
     int beeps = 0;
     std::function<void()> onBeep; // runs at each beep, to look at the window then
 
+    void prepare() override { ++prepares; }
     void beep() override
     {
         ++beeps;
