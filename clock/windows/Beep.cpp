@@ -182,13 +182,17 @@ bool ToneBeeper::openStream()
 void ToneBeeper::closeStream()
 {
     m_idle.stop();
+    // Deleted later: an audio sink's destructor may run pending events, and
+    // this can be called from inside the egg timer's handlers.
     if (m_sink) {
         m_sink->stop();
-        delete m_sink;
+        m_sink->deleteLater();
         m_sink = nullptr;
     }
-    delete m_source;
-    m_source = nullptr;
+    if (m_source) {
+        m_source->deleteLater();
+        m_source = nullptr;
+    }
     m_deviceId.clear();
 }
 
