@@ -46,6 +46,12 @@ public:
     void ARCmdTabs_Click(int index);
     void Timer1_Timer();
 
+    // Alarm panel (frmMain_alarms.cpp).
+    void ARCmdSetAlarm_Click();
+    void ARCmdDeleteAlarm_Click();
+    // The confirmation asked before an alarm is deleted.
+    static QString deleteConfirmationText(double due, const QString& message);
+
     // Hides this window, runs one of the program's dialogs modally, shows it
     // again and runs the activation.
     int execOwnDialog(QDialog& dialog);

@@ -69,7 +69,7 @@ e2e_start_desktop() {
     E2E_PIDS+=($!)
     e2e_wait_for 10 test -s "$fdfile" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=:$(tr -d '\n' <"$fdfile")
-    openbox --sm-disable --config-file /dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
         || e2e_fail "openbox did not start"
@@ -87,10 +87,12 @@ e2e_start_sound() {
 
 E2E_RECORDER=
 e2e_record_start() {
-    parec -d tkw_null.monitor --file-format=wav --format=s16le --rate=44100 --channels=1 "$1" &
+    parec -d tkw_null.monitor --latency-msec=20 --file-format=wav --format=s16le --rate=44100 --channels=1 "$1" &
     E2E_RECORDER=$!
     E2E_PIDS+=($E2E_RECORDER)
-    sleep 0.3
+    # Sound played before the recorder is connected is lost to it.
+    e2e_wait_for 10 sh -c 'pactl list short source-outputs | grep -q .' || e2e_fail "the recorder did not connect"
+    sleep 0.2
 }
 
 e2e_record_stop() {
