@@ -683,6 +683,11 @@ private Q_SLOTS:
         help.show();
         QVERIFY(m_boxes->shown.isEmpty());
         QVERIFY(help.RTB1->toPlainText().startsWith(QStringLiteral("Tickwell Help")));
+        // It opens at the top, with more to scroll to.
+        QCoreApplication::processEvents();
+        QVERIFY(help.RTB1->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(help.RTB1->verticalScrollBar()->value(), 0);
+        QCOMPARE(help.RTB1->textCursor().position(), 0);
     }
 
     void helpMissingFile()

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void text();
     void formats();
     void paragraphs();
+    void listTextLinesUp();
+    void defaultTabStops();
     void tables_data();
     void tables();
     void damaged_data();
@@ -265,6 +269,40 @@ void TestRtfReader::paragraphs()
     const QTextBlockFormat d = blockOf(tabs, QStringLiteral("d"));
     QCOMPARE(d.leftMargin(), 0.0);
     QCOMPARE(d.textIndent(), 0.0);
+}
+
+void TestRtfReader::listTextLinesUp()
+{
+    // A bullet, a tab and text long enough to wrap: the text after the tab
+    // starts where the wrapped lines do, at the left indent.
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(200);
+    RtfReader::read("{\\rtf1{\\pntext *\\tab}\\fi-360\\li720 " + QByteArray("word ").repeated(30) + "\\par}", &doc);
+    doc.size(); // lays the document out
+    const QTextBlock block = doc.begin();
+    QTextLayout* layout = block.layout();
+    QVERIFY(layout->lineCount() > 1);
+    const qreal blockLeft = doc.documentLayout()->blockBoundingRect(block).left();
+    const qreal afterTab = layout->lineAt(0).cursorToX(2) + blockLeft;
+    const qreal wrapped = layout->lineAt(1).x() + blockLeft;
+    QCOMPARE(wrapped, 48.0);
+    QCOMPARE(afterTab, wrapped);
+    QCOMPARE(layout->lineAt(0).x() + blockLeft, 24.0);
+
+    // Tab stops count from the page's edge, not from the indent.
+    RtfReader::read("{\\rtf1\\li720\\tx1440 a\\tab b\\par}", &doc);
+    doc.size();
+    QCOMPARE(doc.begin().layout()->lineAt(0).cursorToX(2), 96.0);
+}
+
+void TestRtfReader::defaultTabStops()
+{
+    QTextDocument doc;
+    RtfReader::read("{\\rtf1 a}", &doc);
+    QCOMPARE(doc.defaultTextOption().tabStopDistance(), 48.0);
+    RtfReader::read("{\\rtf1\\deftab360 a}", &doc);
+    QCOMPARE(doc.defaultTextOption().tabStopDistance(), 24.0);
 }
 
 void TestRtfReader::tables_data()

@@ -168,7 +168,7 @@ enum class Word {
     // Destinations
     FontTable, ColourTable, SkipDest,
     // Document
-    Ansi, Mac, Pc, Pca, AnsiCpg, DefaultFont,
+    Ansi, Mac, Pc, Pca, AnsiCpg, DefaultFont, DefaultTab,
     // Font table
     FontCharset, FontFamily,
     // Colour table
@@ -201,6 +201,7 @@ const std::unordered_map<std::string_view, WordInfo>& words()
             {"pca", {Word::Pca}},
             {"ansicpg", {Word::AnsiCpg}},
             {"deff", {Word::DefaultFont}},
+            {"deftab", {Word::DefaultTab}},
             {"fcharset", {Word::FontCharset}},
             {"fnil", {Word::FontFamily, QFont::AnyStyle}},
             {"froman", {Word::FontFamily, QFont::Serif}},
@@ -381,6 +382,7 @@ private:
 
     int m_docCodePage = 1252;
     int m_defaultFont = -1;
+    int m_defaultTab = 720; // twips between the default tab stops
     QHash<int, FontEntry> m_fonts;
     QList<QColor> m_colours;
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
@@ -426,6 +428,9 @@ Result Parser::run()
     m_cursor.setBlockFormat(blockFormat());
     m_cursor.setBlockCharFormat(charFormat());
     m_cursor.endEditBlock();
+    QTextOption option = m_doc->defaultTextOption();
+    option.setTabStopDistance(twipsToPixels(m_defaultTab));
+    m_doc->setDefaultTextOption(option);
     return {true, closed && !m_dropped};
 }
 
@@ -688,6 +693,10 @@ void Parser::handleWord(const WordInfo& info, bool hasParam, int param)
     case Word::DefaultFont:
         m_defaultFont = param;
         return;
+    case Word::DefaultTab:
+        if (hasParam && param > 0)
+            m_defaultTab = std::min(param, kMaxTwips);
+        return;
     case Word::UnicodeSkip:
         m_cur.uc = std::clamp(hasParam ? param : 1, 0, 255);
         return;
@@ -840,7 +849,7 @@ void Parser::handleWord(const WordInfo& info, bool hasParam, int param)
         break;
     case Word::TabStop:
         if (para.tabs.size() < kMaxTabStops) {
-            QTextOption::Tab tab(twipsToPixels(std::clamp(param, 0, kMaxTwips)), para.nextTab);
+            QTextOption::Tab tab(std::clamp(param, 0, kMaxTwips), para.nextTab); // in twips until used
             if (para.nextTab == QTextOption::DelimiterTab)
                 tab.delimiter = QLatin1Char('.');
             para.tabs.append(tab);
@@ -990,8 +999,27 @@ QTextBlockFormat Parser::blockFormat() const
         else
             f.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
     }
-    if (!p.tabs.isEmpty())
-        f.setTabPositions(p.tabs);
+    // RTF measures tab stops from the page's left edge, Qt from where the
+    // paragraph's first line starts.
+    const int firstLineStart = p.left + std::max(p.first, -p.left);
+    QList<QTextOption::Tab> tabs;
+    // A hanging indent has a tab stop of its own at the left indent, where
+    // the text after a list's bullet and tab lines up with the wrapped lines.
+    if (p.first < 0 && p.left > 0
+        && std::none_of(p.tabs.cbegin(), p.tabs.cend(), [&](const QTextOption::Tab& t) {
+               return t.position > firstLineStart && t.position <= p.left;
+           }))
+        tabs.append(QTextOption::Tab(twipsToPixels(p.left - firstLineStart), QTextOption::LeftTab));
+    for (QTextOption::Tab tab : p.tabs) {
+        if (tab.position <= firstLineStart)
+            continue;
+        tab.position = twipsToPixels(int(tab.position) - firstLineStart);
+        tabs.append(tab);
+    }
+    std::sort(tabs.begin(), tabs.end(),
+              [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+    if (!tabs.isEmpty())
+        f.setTabPositions(tabs);
     return f;
 }
 

@@ -38,7 +38,8 @@ QFont underlined(QFont font)
 } // namespace
 
 frmAbout::frmAbout(QWidget* mainWindow, Placement placement)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
     , m_placement(placement)
 {

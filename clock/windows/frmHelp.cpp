@@ -16,6 +16,7 @@
 #include "modTBMargins.h"
 
 #include <QFileInfo>
+#include <QTextCursor>
 
 namespace {
 
@@ -38,7 +39,8 @@ bool readHelpFile(const QString& path, QByteArray* data, ErrorInfo* error)
 } // namespace
 
 frmHelp::frmHelp(QWidget* mainWindow)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmHelp"));
@@ -87,6 +89,8 @@ void frmHelp::Form_Load()
     }
     // Damaged text shows as far as it could be read; that is no error.
     RtfReader::read(data, RTB1->document());
+    // The box's cursor was carried along to the end by the reading.
+    RTB1->moveCursor(QTextCursor::Start);
     // 4.
     SetButtonColours(this);
 }
