@@ -390,6 +390,28 @@ private Q_SLOTS:
         QCOMPARE(readBytes(file.backupPath()), original);
         QCOMPARE(readBytes(m_path), line("39824.5", "good"));
     }
+
+    void saveAfterReadChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // Found by fuzzing: two due numbers equal in their first 15 digits
+        // swapped places at every save.
+        QTest::newRow("equal as written") << QByteArray("-1.2555555555555555\xA4o\xA4" "f\xE9\r\n"
+                                                        "-1.2555555555555553\xA4o\xA4old\r\n");
+        QTest::newRow("equal as written, text order differs")
+            << QByteArray("39824.54166666667\xA4" "b\xA4x\r\n"
+                          "39824.54166666668\xA4" "A\xA4x\r\n");
+    }
+
+    void saveAfterReadChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        const AlarmFile::Parsed first = AlarmFile::parse(bytes);
+        const QByteArray saved = AlarmFile::serialize(first.table, QLocale::c());
+        const AlarmFile::Parsed second = AlarmFile::parse(saved);
+        QCOMPARE(second.table.usedCount(), first.table.usedCount());
+        QCOMPARE(AlarmFile::serialize(second.table, QLocale::c()), saved);
+    }
 };
 
 TKW_TEST_MAIN(TestAlarmFile)
