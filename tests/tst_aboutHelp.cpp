@@ -580,6 +580,16 @@ private Q_SLOTS:
         QVERIFY(qAlpha(cursor.pixmap().toImage().pixel(cursor.hotSpot())) >= 128);
     }
 
+    void shippedHandPointsWithItsFingertip()
+    {
+        const QString bin = qEnvironmentVariable("TKW_BIN_DIR");
+        QVERIFY(QFile::exists(bin + QStringLiteral("/hand.ico")));
+        const QCursor cursor = loadHandCursor(bin);
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
+        QCOMPARE(cursor.hotSpot(), QPoint(9, 0));
+    }
+
     void handCursorFolderTroubles()
     {
         QCOMPARE(loadHandCursor(QString()).shape(), Qt::PointingHandCursor);
