@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -15,6 +16,24 @@ QMargins frameMargins(const QWidget* w)
 }
 
 } // namespace
+
+QPoint outerCorner(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle())
+        return handle->framePosition();
+    return window->frameGeometry().topLeft();
+}
+
+void moveFrameTo(QWidget* window, const QPoint& corner)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        window->move(corner);
+        return;
+    }
+    if (handle->framePosition() != corner)
+        handle->setFramePosition(corner);
+}
 
 void centreOnScreen(QWidget* window, const QScreen* screen, const QWidget* model)
 {

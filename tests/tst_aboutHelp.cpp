@@ -350,8 +350,12 @@ private Q_SLOTS:
 
     void aboutModalFromButtonRow()
     {
+        // As the button row does it: the dialog is made while the main window
+        // shows, then the main window hides and the dialog runs.
         QWidget* main = mainWindow(QPoint(40, 60));
+        main->show();
         frmAbout about(main);
+        main->hide();
         bool wasModal = false;
         QPoint shownAt;
         QTimer::singleShot(0, &about, [&] {
@@ -377,11 +381,12 @@ private Q_SLOTS:
         // Back from another window of the program: over the main window again.
         Q_EMIT qGuiApp->focusWindowChanged(&other);
         Q_EMIT qGuiApp->focusWindowChanged(about.windowHandle());
-        QCOMPARE(about.pos(), QPoint(70, 80));
+        QTRY_COMPARE(about.pos(), QPoint(70, 80));
         // Back from another program: left where the user put it.
         about.move(400, 300);
         Q_EMIT qGuiApp->focusWindowChanged(nullptr);
         Q_EMIT qGuiApp->focusWindowChanged(about.windowHandle());
+        QCoreApplication::processEvents();
         QCOMPARE(about.pos(), QPoint(400, 300));
     }
 

@@ -43,6 +43,8 @@ frmAbout::frmAbout(QWidget* mainWindow, Placement placement)
     , m_mainWindow(mainWindow)
     , m_placement(placement)
 {
+    if (mainWindow)
+        m_mainCorner = outerCorner(mainWindow);
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Tickwell"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
@@ -151,7 +153,9 @@ void frmAbout::Form_Activate()
         placeCentred();
         return;
     }
-    move(m_mainWindow->pos());
+    if (m_mainWindow->isVisible())
+        m_mainCorner = outerCorner(m_mainWindow);
+    moveFrameTo(this, m_mainCorner);
 }
 
 void frmAbout::placeCentred()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 
 class ActiveForm;
@@ -27,7 +28,8 @@ class frmAbout : public QDialog
 public:
     enum class Placement { OverMainWindow, Centred };
 
-    // The main window gives its icon and its position; it may be nullptr.
+    // The main window gives its icon and its position, taken here while it is
+    // still shown; it may be nullptr.
     explicit frmAbout(QWidget* mainWindow, Placement placement = Placement::OverMainWindow);
     ~frmAbout() override;
 
@@ -68,6 +70,9 @@ private:
     void focusWindowChanged(QWindow* focus);
 
     QPointer<QWidget> m_mainWindow;
+    // Where the main window's frame was when last seen: a hidden main
+    // window's frame is no longer known.
+    QPoint m_mainCorner;
     Placement m_placement;
     bool m_loaded = false;
     QPointer<QWindow> m_lastFocus;
