@@ -34,7 +34,7 @@ public:
     ~frmAbout() override;
 
     // Opens a centred, modeless About window that deletes itself when closed,
-    // or brings forward the one already open that way.
+    // or brings forward an About window that is already open.
     static frmAbout* showModeless(QWidget* mainWindow);
 
     // Runs once, at the first showing at the latest.
