@@ -11,6 +11,7 @@
 #include "OsVersion.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "SystemColours.h"
 #include "Twips.h"
 #include "modTKW.h"
@@ -47,6 +48,7 @@ frmMain::frmMain(QWidget* parent)
     setPalette(pal);
 
     createControls();
+    setUpTray();
 
     Timer1.setInterval(500);
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -84,7 +86,11 @@ bool frmMain::Form_Load()
 {
     // 1. The promotional sentence, by the seconds of the moment.
     lblPitch->setText(QLatin1String(kPitches[Clock::instance().now().time().second() % 3]));
-    // 2-3. Second start and mailbox: wired with the single-instance hand-over.
+    // 2. Second start: wake the running copy and end without a window.
+    if (handOverToRunningCopy())
+        return false;
+    // 3.
+    recordMailbox();
     // 4.
     ActiveForm1->setOnTop(modTKW::OnTopOption);
     // 5.
@@ -281,7 +287,7 @@ void frmMain::Form_Unload(bool& Cancel)
         unloadAllWindows();
         return;
     }
-    // Send to tray: comes with the tray.
+    SendToTray();
     Cancel = true;
 }
 
