@@ -1,10 +1,25 @@
+#include "AlarmText.h"
+#include "AppFonts.h"
+#include "Platform.h"
+#include "frmKlaxor.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tickwell"));
-    label.show();
-    return app.exec();
+    // The arguments are the alarm's words, never options for Qt: a message
+    // such as "-display tv" or "-style=bold" must neither be taken out of the
+    // text nor change how the window opens. So Qt sees the program name only.
+    const QString argumentText = AlarmText::argumentText(argc, argv);
+    int qtArgc = argc > 0 ? 1 : 0;
+    preferX11Platform();
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Klaxor"));
+    AppFonts::loadBundled();
+
+    frmKlaxor window;
+    if (!window.Form_Load(argumentText))
+        return 0;
+    window.show();
+    return window.exec() >= 0 ? 0 : 1;
 }

@@ -57,6 +57,32 @@ QByteArray silentWav(
     appendLe32(&wav, quint32(body.size()));
     return wav + body;
 }
+// A WAV file in any format, for the decoder: the sample bytes as given.
+QByteArray formatWav(quint16 tag, quint16 channels, quint32 rate, quint16 bits, const QByteArray& samples)
+{
+    QByteArray body("WAVEfmt ");
+    const bool extensible = tag == 0xFFFE;
+    appendLe32(&body, extensible ? 40 : 16);
+    appendLe16(&body, tag);
+    appendLe16(&body, channels);
+    appendLe32(&body, rate);
+    appendLe32(&body, rate * channels * bits / 8);
+    appendLe16(&body, quint16(channels * bits / 8));
+    appendLe16(&body, bits);
+    if (extensible) {
+        appendLe16(&body, 22);
+        appendLe16(&body, bits);
+        appendLe32(&body, 0);
+        appendLe16(&body, 1); // PCM sub-format
+        body.append(QByteArray(14, '\0'));
+    }
+    body.append("data");
+    appendLe32(&body, quint32(samples.size()));
+    body.append(samples);
+    QByteArray wav("RIFF");
+    appendLe32(&wav, quint32(body.size()));
+    return wav + body;
+}
 } // namespace
 
 class TestSound : public QObject
@@ -69,6 +95,8 @@ private Q_SLOTS:
 
     void refusedFiles_data();
     void refusedFiles();
+    void decode_data();
+    void decode();
     void soundLength_data();
     void soundLength();
     void wavIsAcceptedAndNotRestarted();
@@ -131,6 +159,53 @@ void TestSound::refusedFiles()
     QVERIFY(!player.isPlaying());
     // A refused file leaves the player free for the next sound.
     QVERIFY(player.play(writeFile(QStringLiteral("ok.wav"), silentWav(20))));
+}
+
+void TestSound::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<int>("sampleFormat");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QByteArray>("samples");
+
+    QTest::newRow("16-bit") << formatWav(1, 1, 8000, 16, QByteArray("\x01\x02\x03\x04", 4)) << true
+                            << int(QAudioFormat::Int16) << 1 << QByteArray("\x01\x02\x03\x04", 4);
+    QTest::newRow("8-bit stereo") << formatWav(1, 2, 22050, 8, QByteArray("\x80\x7f", 2)) << true
+                                  << int(QAudioFormat::UInt8) << 2 << QByteArray("\x80\x7f", 2);
+    QTest::newRow("24-bit widened") << formatWav(1, 1, 44100, 24, QByteArray("\x01\x02\x03\x04\x05\x06", 6)) << true
+                                    << int(QAudioFormat::Int32) << 1
+                                    << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
+    QTest::newRow("float") << formatWav(3, 1, 48000, 32, QByteArray(8, '\0')) << true << int(QAudioFormat::Float)
+                           << 1 << QByteArray(8, '\0');
+    QTest::newRow("extensible PCM") << formatWav(0xFFFE, 2, 44100, 16, QByteArray(8, '\x11')) << true
+                                    << int(QAudioFormat::Int16) << 2 << QByteArray(8, '\x11');
+    QTest::newRow("half a frame dropped") << formatWav(1, 2, 8000, 16, QByteArray(6, '\x22')) << true
+                                          << int(QAudioFormat::Int16) << 2 << QByteArray(4, '\x22');
+    QTest::newRow("ADPCM") << formatWav(2, 1, 8000, 4, QByteArray(8, '\0')) << false << 0 << 0 << QByteArray();
+    QTest::newRow("no channels") << formatWav(1, 0, 8000, 16, QByteArray(8, '\0')) << false << 0 << 0
+                                 << QByteArray();
+    QTest::newRow("absurd rate") << formatWav(1, 1, 5, 16, QByteArray(8, '\0')) << false << 0 << 0 << QByteArray();
+    QByteArray noData = formatWav(1, 1, 8000, 16, QByteArray());
+    noData.chop(8);
+    QTest::newRow("no data chunk") << noData << false << 0 << 0 << QByteArray();
+}
+
+void TestSound::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decodes);
+    QFETCH(int, sampleFormat);
+    QFETCH(int, channels);
+    QFETCH(QByteArray, samples);
+
+    const auto wav = QtSoundPlayer::decodeWav(writeFile(QStringLiteral("d.wav"), bytes));
+    QCOMPARE(wav.has_value(), decodes);
+    if (!decodes)
+        return;
+    QCOMPARE(int(wav->format.sampleFormat()), sampleFormat);
+    QCOMPARE(wav->format.channelCount(), channels);
+    QCOMPARE(wav->samples, samples);
 }
 
 void TestSound::soundLength_data()

@@ -121,3 +121,13 @@ QStringList alarmListLines(const AlarmTable& table, const QLocale& locale)
     }
     return lines;
 }
+
+bool alarmIsDue(double due, const QDateTime& now)
+{
+    if (due == 0)
+        return false;
+    const QDateTime dueSecond = DateSerial::toDateTime(due);
+    const double dueKey = dueSecond.isValid() ? DateSerial::orderKey(DateSerial::fromDateTime(dueSecond))
+                                              : DateSerial::orderKey(due);
+    return dueKey <= DateSerial::orderKey(DateSerial::fromDateTime(now));
+}

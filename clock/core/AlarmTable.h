@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,14 @@ struct AlarmTable {
 inline constexpr QChar AlarmFieldSeparator(0x00A4);
 // Line breaks of a message are stored as this literal text.
 inline constexpr QLatin1StringView StoredLineBreak("[vbCrLf]");
+
+// Whether an alarm is due at the wall-clock moment now (whole seconds): its
+// due moment, rounded to the nearest second, has been reached. Rounding
+// matters because the stored number can come back a fraction of a second
+// late, which would fire the alarm a whole second late. Compared as
+// wall-clock time, so a time that a daylight-saving jump skips fires at the
+// first tick after the jump. An empty slot (0) is never due.
+bool alarmIsDue(double due, const QDateTime& now);
 
 // "due¤message¤sound", the due number written for the locale.
 QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());

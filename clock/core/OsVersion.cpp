@@ -78,6 +78,15 @@ bool SystemInfo::isThemeActive() const
 #endif
 }
 
+bool SystemInfo::canQueryTheme() const
+{
+#ifdef Q_OS_WIN
+    return QLibrary::resolve(QStringLiteral("uxtheme"), "IsThemeActive") != nullptr;
+#else
+    return false;
+#endif
+}
+
 SystemInfo& SystemInfo::instance()
 {
     static SystemInfo real;

@@ -22,6 +22,8 @@ public:
     virtual bool queryVersion(int* platformId, int* major, int* minor) const;
     // Whether a visual-style theme is active; false where there is no such query.
     virtual bool isThemeActive() const;
+    // Whether the system has a theme query at all (never outside Windows).
+    virtual bool canQueryTheme() const;
 
     static SystemInfo& instance();
     // nullptr restores the real one; the caller keeps ownership.

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
 #include <QtEndian>
 
 #include <climits>
@@ -35,11 +37,14 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent)
 {
     m_guard.setSingleShot(true);
     connect(&m_guard, &QTimer::timeout, this, &QtSoundPlayer::stop);
+    m_drain.setSingleShot(true);
+    m_drain.setInterval(DrainMsecs);
+    connect(&m_drain, &QTimer::timeout, this, &QtSoundPlayer::finish);
 }
 
 QtSoundPlayer::~QtSoundPlayer()
 {
-    delete m_effect;
+    delete m_sink;
 }
 
 bool QtSoundPlayer::inspectWav(const QString& path, qint64* durationMsecs)
@@ -85,62 +90,143 @@ int QtSoundPlayer::guardMsecs(qint64 durationMsecs)
     return int(qMin<qint64>(durationMsecs * 2 + 3000, INT_MAX));
 }
 
+std::optional<QtSoundPlayer::Wav> QtSoundPlayer::decodeWav(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(12);
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return std::nullopt;
+
+    quint16 tag = 0;
+    quint16 channels = 0;
+    quint32 rate = 0;
+    quint16 bits = 0;
+    QByteArray data;
+    bool haveData = false;
+    while (!haveData) {
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8)
+            break;
+        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        const qint64 body = file.pos();
+        if (chunk.startsWith("fmt ")) {
+            const QByteArray fmt = file.read(qMin<qint64>(size, 40));
+            if (fmt.size() < 16)
+                return std::nullopt;
+            tag = qFromLittleEndian<quint16>(fmt.constData());
+            channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
+            rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
+            bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            // WAVE_FORMAT_EXTENSIBLE names the real format in its sub-format.
+            if (tag == 0xFFFE && fmt.size() >= 26)
+                tag = qFromLittleEndian<quint16>(fmt.constData() + 24);
+        } else if (chunk.startsWith("data")) {
+            data = file.read(qMin<qint64>(size, MaxSoundBytes));
+            haveData = true;
+        }
+        if (!file.seek(body + size + (size & 1)))
+            break;
+    }
+    if (!haveData || channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
+        return std::nullopt;
+
+    Wav wav;
+    wav.format.setSampleRate(int(rate));
+    wav.format.setChannelCount(channels);
+    if (tag == 1 && bits == 8) {
+        wav.format.setSampleFormat(QAudioFormat::UInt8);
+    } else if (tag == 1 && bits == 16) {
+        wav.format.setSampleFormat(QAudioFormat::Int16);
+    } else if (tag == 1 && bits == 32) {
+        wav.format.setSampleFormat(QAudioFormat::Int32);
+    } else if (tag == 3 && bits == 32) {
+        wav.format.setSampleFormat(QAudioFormat::Float);
+    } else if (tag == 1 && bits == 24) {
+        // No 24-bit samples in the audio output: widen them to 32.
+        wav.format.setSampleFormat(QAudioFormat::Int32);
+        QByteArray wide;
+        wide.reserve(data.size() / 3 * 4);
+        for (qsizetype i = 0; i + 2 < data.size(); i += 3) {
+            wide.append('\0');
+            wide.append(data.constData() + i, 3);
+        }
+        data = wide;
+    } else {
+        return std::nullopt;
+    }
+    // Whole frames only.
+    const int frame = wav.format.bytesPerFrame();
+    data.truncate(data.size() - data.size() % frame);
+    wav.samples = data;
+    return wav;
+}
+
 bool QtSoundPlayer::play(const QString& wavPath)
 {
     qint64 duration = -1;
     if (isPlaying() || !inspectWav(wavPath, &duration))
         return false;
 
-    // A fresh effect for every sound: no state of an earlier failure or
-    // source can leak into this one.
-    m_effect = new QSoundEffect(this);
-    m_started = false;
-    connect(m_effect, &QSoundEffect::statusChanged, this, &QtSoundPlayer::onStatusChanged);
-    connect(m_effect, &QSoundEffect::playingChanged, this, &QtSoundPlayer::onPlayingChanged);
-    m_effect->setLoopCount(1);
-    m_effect->setSource(QUrl::fromLocalFile(QFileInfo(wavPath).absoluteFilePath()));
+    m_playing = true;
     m_guard.start(guardMsecs(duration));
-    // Queued by the effect until the sample has loaded.
-    m_effect->play();
+    const std::optional<Wav> wav = decodeWav(wavPath);
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (!wav || wav->samples.isEmpty() || output.isNull()) {
+        // Accepted, but it cannot sound: it ends in silence.
+        QTimer::singleShot(0, this, &QtSoundPlayer::finish);
+        return true;
+    }
+    // Played through an audio sink from memory: the effect player of the
+    // multimedia module drops the first fifth of a second of every sound.
+    m_buffer = new QBuffer(this);
+    m_buffer->setData(wav->samples);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_sink = new QAudioSink(output, wav->format, this);
+    connect(m_sink, &QAudioSink::stateChanged, this, &QtSoundPlayer::onSinkStateChanged);
+    m_sink->start(m_buffer);
     return true;
+}
+
+void QtSoundPlayer::onSinkStateChanged(QAudio::State state)
+{
+    if (!m_sink)
+        return;
+    if (state == QAudio::IdleState && m_buffer && m_buffer->atEnd()) {
+        // Everything is handed to the output; let it play out before letting go.
+        if (!m_drain.isActive())
+            m_drain.start();
+    } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+        finish();
+    }
 }
 
 void QtSoundPlayer::stop()
 {
-    if (m_effect)
-        m_effect->stop();
     finish();
 }
 
 bool QtSoundPlayer::isPlaying() const
 {
-    return m_effect != nullptr;
-}
-
-void QtSoundPlayer::onStatusChanged()
-{
-    if (m_effect && m_effect->status() == QSoundEffect::Error)
-        finish();
-}
-
-void QtSoundPlayer::onPlayingChanged()
-{
-    if (!m_effect)
-        return;
-    if (m_effect->isPlaying())
-        m_started = true;
-    else if (m_started)
-        finish();
+    return m_playing;
 }
 
 void QtSoundPlayer::finish()
 {
     m_guard.stop();
-    if (!m_effect)
-        return;
-    QSoundEffect* done = m_effect;
-    m_effect = nullptr;
-    done->disconnect(this);
-    // Not deleted at once: this may run inside one of its own signals.
-    done->deleteLater();
+    m_drain.stop();
+    m_playing = false;
+    if (m_sink) {
+        QAudioSink* sink = m_sink;
+        m_sink = nullptr;
+        sink->disconnect(this);
+        sink->stop();
+        // Not deleted at once: this may run inside one of its own signals.
+        sink->deleteLater();
+    }
+    if (m_buffer) {
+        m_buffer->deleteLater();
+        m_buffer = nullptr;
+    }
 }

@@ -4,7 +4,14 @@
 #include <QString>
 #include <QTimer>
 
-class QSoundEffect;
+#include <QAudio>
+#include <QAudioFormat>
+#include <QByteArray>
+
+#include <optional>
+
+class QAudioSink;
+class QBuffer;
 
 // The one way the programs make sound. Tests install a fake one.
 class SoundPlayer
@@ -26,9 +33,10 @@ public:
     static void setInstance(SoundPlayer* player);
 };
 
-// Plays through Qt Multimedia. The file is checked at once (present,
-// non-empty, a RIFF/WAVE header); decoding and playing happen in the
-// background, and a file that cannot be decoded ends in silence. A sound
+// Plays through Qt Multimedia's audio output. The file is checked at once
+// (present, non-empty, a RIFF/WAVE header) and read into memory (PCM of 8,
+// 16, 24 or 32 bits, or 32-bit float; at most MaxSoundBytes of sound); a
+// file that cannot be decoded is accepted and ends in silence. A sound
 // counts as playing for at most guardMsecs() of its length, so an audio
 // output that never starts (none on the machine) cannot block later sounds.
 class QtSoundPlayer final : public QObject, public SoundPlayer
@@ -51,12 +59,26 @@ public:
     // and the guard must never cut off a sound that is really playing.
     static int guardMsecs(qint64 durationMsecs);
 
+    struct Wav {
+        QAudioFormat format;
+        QByteArray samples;
+    };
+    // The sound of a WAV file in a form the audio output takes; nullopt for
+    // anything else.
+    static std::optional<Wav> decodeWav(const QString& path);
+
+    // About six minutes of CD sound; an alarm is played no longer.
+    static constexpr qint64 MaxSoundBytes = 64 * 1024 * 1024;
+    // How long the output may still be playing once it has taken the last sample.
+    static constexpr int DrainMsecs = 500;
+
 private:
-    void onStatusChanged();
-    void onPlayingChanged();
+    void onSinkStateChanged(QAudio::State state);
     void finish();
 
-    QSoundEffect* m_effect = nullptr;
-    bool m_started = false;
+    QAudioSink* m_sink = nullptr;
+    QBuffer* m_buffer = nullptr;
+    bool m_playing = false;
     QTimer m_guard;
+    QTimer m_drain;
 };

@@ -13,6 +13,8 @@ QString ExitRequest;
 quint8 CurrentTab = 1;
 bool ClockTickBusy = false;
 AlarmTable Alarms;
+QString FiringMessage;
+QString FiringSound;
 
 namespace {
 std::unique_ptr<AlarmFile> g_alarmFile;
@@ -49,6 +51,8 @@ void resetState()
     CurrentTab = 1;
     ClockTickBusy = false;
     Alarms.clear();
+    FiringMessage.clear();
+    FiringSound.clear();
     g_alarmFile.reset();
 }
 

@@ -18,6 +18,10 @@ extern bool ClockTickBusy;
 
 // AlarmDue, AlarmMessage and AlarmSound.
 extern AlarmTable Alarms;
+// Message and sound of the alarm being handed to the popup; each firing
+// overwrites them.
+extern QString FiringMessage;
+extern QString FiringSound;
 
 // The program folder with one trailing separator.
 QString AppFolder();

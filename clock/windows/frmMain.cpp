@@ -212,6 +212,8 @@ void frmMain::Timer1_Timer()
     default:
         break;
     }
+    // 3-4.
+    ScanAlarms();
     modTKW::ClockTickBusy = false;
 }
 

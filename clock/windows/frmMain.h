@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +64,14 @@ public:
     static std::array<TabPlace, 4> tabLayout();
 
     bool isUnloaded() const { return m_unloaded; }
+
+    // Alarm firing: the scan of the clock tick, the hand-over of one slot to
+    // a popup process, and the popup program's path.
+    void ScanAlarms();
+    void FireAlarm(int slot);
+    static QString popupProgram();
+    // Popups the clock had to show itself because the popup program would not start.
+    QList<QPointer<QWidget>> ownPopups() const { return m_ownPopups; }
 
     // Controls, named as in the layout so tests and later code find them.
     ActiveForm* ActiveForm1 = nullptr;
@@ -137,6 +147,7 @@ private:
     void unloadAllWindows();
     void releaseElapsedCounter();
     void showCurrentTimeAndDate();
+    void showAlarmHere(const QString& argumentText);
 
     // Window states, the tray and the second start (frmMain_tray.cpp).
 public:
@@ -173,6 +184,7 @@ private:
     Mailbox* m_mailbox = nullptr;
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
+    QList<QPointer<QWidget>> m_ownPopups;
     bool m_activatedOnce = false;
     bool m_inUnloadEvent = false;
     bool m_unloaded = false;

@@ -15,6 +15,7 @@ public:
     int major = 5;
     int minor = 1;
     bool themeActive = false;
+    bool themeQueryAvailable = true;
     mutable int queries = 0;
     mutable int themeQueries = 0;
 
@@ -33,4 +34,5 @@ public:
         ++themeQueries;
         return themeActive;
     }
+    bool canQueryTheme() const override { return themeQueryAvailable; }
 };

@@ -1,0 +1,66 @@
+// The alarm scan of the clock tick, and the hand-over of each due alarm to
+// its own popup process.
+#include "frmMain.h"
+
+#include "AlarmText.h"
+#include "AppPaths.h"
+#include "Clock.h"
+#include "ListAlarms.h"
+#include "LogonStart.h"
+#include "ProcessLauncher.h"
+#include "frmKlaxor.h"
+#include "modTKW.h"
+
+#include <QDir>
+
+QString frmMain::popupProgram()
+{
+    return QDir(AppPaths::programFolder()).filePath(QStringLiteral("klaxor") + executableSuffix());
+}
+
+void frmMain::ScanAlarms()
+{
+    bool fired = false;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        // Now is read afresh for every slot: firing takes time.
+        if (alarmIsDue(modTKW::Alarms.AlarmDue[i], Clock::instance().now())) {
+            FireAlarm(i);
+            fired = true;
+        }
+    }
+    if (fired) {
+        modTKW::SaveAlarms();
+        modTKW::LoadAlarms();
+        ListAlarms(lstAlarms);
+    }
+}
+
+void frmMain::FireAlarm(int slot)
+{
+    modTKW::FiringMessage = modTKW::Alarms.AlarmMessage[slot];
+    modTKW::FiringSound = modTKW::Alarms.AlarmSound[slot];
+    // One argument, no shell: no blank, quote or other character of a
+    // message can be read as anything but text.
+    const QString argumentText = modTKW::FiringMessage + AlarmFieldSeparator + modTKW::FiringSound;
+    QString reason;
+    if (!ProcessLauncher::instance().startDetached(popupProgram(), {argumentText}, &reason))
+        showAlarmHere(argumentText);
+    modTKW::Alarms.AlarmDue[slot] = 0;
+    modTKW::Alarms.AlarmMessage[slot].clear();
+}
+
+void frmMain::showAlarmHere(const QString& argumentText)
+{
+    // The popup program could not be started, yet the alarm must reach the
+    // user: the same window, shown by the clock itself and not modal, so the
+    // tick and the other due alarms go on.
+    QStringList arguments;
+    const int count = AlarmText::ParseCommandLine(argumentText, arguments);
+    auto* popup = new frmKlaxor;
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setModal(false);
+    popup->loadAlarm(count >= 1 ? AlarmText::messageFromArgument(arguments[1]) : QString(),
+                     count >= 2 ? arguments[2] : QString());
+    popup->show();
+    m_ownPopups.append(popup);
+}

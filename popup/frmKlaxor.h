@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+
+class ActiveForm;
+class ButtonPlus;
+class QLabel;
+
+// The alarm popup: the message in a small window above all others, its sound
+// played once, until OK.
+class frmKlaxor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmKlaxor(QWidget* parent = nullptr);
+    ~frmKlaxor() override;
+
+    // Fills the window from the argument text. False when the text holds no
+    // argument: the caller has shown nothing and should end.
+    bool Form_Load(const QString& argumentText);
+    // The rest of the load for a message (line breaks as line feeds) and a
+    // sound file (may be empty).
+    void loadAlarm(const QString& message, const QString& soundFile);
+
+    // Breaks the message into lines, shows it and sizes the window around it.
+    void WrapAlarmMessage(const QString& message);
+    // Starts the sound once and returns at once; true when it started.
+    static bool PlayAlarmSound(const QString& path);
+    // The popup's own rule: no version test, and without a theme query the
+    // button keeps the window's colour.
+    static void SetButtonColours(QWidget* window);
+
+    // Design values, in twips.
+    static constexpr int ClientWidth = 3885;
+    static constexpr int DesignClientHeight = 3090;
+    static constexpr int LabelLeft = 150;
+    static constexpr int LabelTop = 240;
+    static constexpr int LabelWidth = 3570;
+    static constexpr int LabelHeight = 2370;
+    static constexpr int ButtonLeft = 1440;
+    static constexpr int ButtonWidth = 975;
+    static constexpr int ButtonHeight = 375;
+    static constexpr int ButtonGap = 360;
+    static constexpr int BottomMargin = 600;
+    // Outer height less client height of the window as designed.
+    static constexpr int DesignFrame = 2520 + 375 + 600 - 3090;
+
+    QLabel* lblAlarmMsg = nullptr;
+    ButtonPlus* ARCmdOK = nullptr;
+    ActiveForm* ActiveForm1 = nullptr;
+
+    QString soundFile() const { return m_soundFile; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void centreOnScreen();
+    void askForAttentionIfRefused();
+
+    QString m_soundFile;
+    bool m_placed = false;
+};

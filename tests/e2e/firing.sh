@@ -1,0 +1,50 @@
+# The real clock, started as a user would from a program folder, hands every
+# alarm that is already due to the popup program, once each, in due order,
+# with the exact argument text, and rewrites alarms.dat without them.
+source "$TKW_E2E_LIB"
+e2e_init
+e2e_start_desktop
+
+prog="$E2E_TMP/program folder"
+e2e_program_folder "$prog"
+rm -f "$prog/klaxor"
+# A stand-in popup that records how it was started: its process id (ids grow
+# with the order of starting), the number of arguments and the argument.
+cat >"$prog/klaxor" <<'SH'
+#!/bin/sh
+log="$(dirname "$0")/starts"
+printf '%s %s %s\n' "$$" "$#" "$1" >>"$log"
+SH
+chmod +x "$prog/klaxor"
+
+# Windows-1252, as the clock writes it: \244 is the separator, \351 an e acute.
+sep=$'\244'
+{
+    printf '45000.25%sWake up%s/sounds/a b.wav\r\n' "$sep" "$sep"
+    printf '45000.5%sCall "Mum" & Dad[vbCrLf]about $HOME%s/sounds/call.wav\r\n' "$sep" "$sep"
+    printf '45001.75%sCaf\351  -style=x%s\r\n' "$sep" "$sep"
+    printf '2958465.5%sFar future%s/sounds/later.wav\r\n' "$sep" "$sep"
+} >"$prog/alarms.dat"
+
+e2e_spawn "$prog/TKW"
+e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
+e2e_wait_for 10 sh -c "[ \$(wc -l <'$prog/starts' 2>/dev/null || echo 0) -ge 3 ]" \
+    || e2e_fail "expected three popup starts, got: $(cat "$prog/starts" 2>/dev/null)"
+sleep 1.5 # no further start may follow
+
+got=$(sort -n "$prog/starts" | cut -d' ' -f2-)
+want=$(printf '%s\n' \
+    "1 Wake up¤/sounds/a b.wav" \
+    '1 Call "Mum" & Dad[vbCrLf]about $HOME¤/sounds/call.wav' \
+    "1 Café  -style=x¤")
+[ "$got" = "$want" ] || e2e_fail "popup starts differ:
+--- got
+$got
+--- want
+$want"
+
+e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 1 ]" \
+    || e2e_fail "alarms.dat still holds fired alarms: $(cat "$prog/alarms.dat")"
+grep -q "^2958465.5${sep}Far future${sep}/sounds/later.wav"$'\r'"\$" "$prog/alarms.dat" \
+    || e2e_fail "the future alarm was not kept as written: $(od -c "$prog/alarms.dat" | head)"
+echo "PASS"

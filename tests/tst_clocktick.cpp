@@ -1,0 +1,305 @@
+#include "AppPaths.h"
+#include "ButtonPlus.h"
+#include "DateSerial.h"
+#include "FakeClock.h"
+#include "FakeProcessLauncher.h"
+#include "FakeSoundPlayer.h"
+#include "Main.h"
+#include "TestSandbox.h"
+#include "TextEncoding.h"
+#include "frmKlaxor.h"
+#include "frmMain.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QChar Sep(0x00A4);
+
+double serialAt(int h, int m, int s, int day = 11)
+{
+    return DateSerial::fromDateTime(QDate(2009, 1, day), QTime(h, m, s));
+}
+
+QString line(double due, const QString& message, const QString& sound = QStringLiteral("/snd/a.wav"))
+{
+    return DateSerial::format(due, QLocale::c()) + Sep + message + Sep + sound + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+class TestClockTick : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FakeProcessLauncher> m_launcher;
+    std::unique_ptr<FakeSoundPlayer> m_sound;
+    std::unique_ptr<frmMain> m_window;
+
+    QString alarmsPath() const { return m_dir->path() + QStringLiteral("/alarms.dat"); }
+
+    void writeAlarms(const QString& text)
+    {
+        QFile f(alarmsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    QStringList fileLines()
+    {
+        QFile f(alarmsPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return TextEncoding::decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    // Starts the clock as the program does, up to its first activation.
+    frmMain* start()
+    {
+        m_window.reset(modTKW::Main());
+        QCoreApplication::processEvents();
+        return m_window.get();
+    }
+
+    QStringList startedArguments() const
+    {
+        QStringList args;
+        for (const auto& s : m_launcher->starts) {
+            if (s.arguments.size() != 1)
+                return {QStringLiteral("not one argument")};
+            args << s.arguments.first();
+        }
+        return args;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setForTesting(m_dir->path(), m_dir->path());
+        modTKW::resetState();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(12, 59, 59)));
+        m_launcher = std::make_unique<FakeProcessLauncher>();
+        m_sound = std::make_unique<FakeSoundPlayer>();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        const auto popups = QApplication::topLevelWidgets();
+        for (QWidget* w : popups)
+            if (qobject_cast<frmKlaxor*>(w))
+                delete w;
+        m_launcher.reset();
+        m_sound.reset();
+        m_clock.reset();
+        modTKW::resetState();
+    }
+
+    void firesInTheFirstTickOfItsSecond_data()
+    {
+        QTest::addColumn<double>("due");
+        QTest::addColumn<bool>("dueAt13");
+
+        QTest::newRow("exact") << serialAt(13, 0, 0) << true;
+        // Numbers as written to the file, a fraction of a second off either way.
+        QTest::newRow("written 0.4 s late") << serialAt(13, 0, 0) + 0.4 / 86400 << true;
+        QTest::newRow("written 0.4 s early") << serialAt(13, 0, 0) - 0.4 / 86400 << true;
+        QTest::newRow("15 digits") << 39824.5416666667 << true;
+        QTest::newRow("0.6 s late is the next second") << serialAt(13, 0, 0) + 0.6 / 86400 << false;
+    }
+
+    void firesInTheFirstTickOfItsSecond()
+    {
+        QFETCH(double, due);
+        QFETCH(bool, dueAt13);
+        writeAlarms(line(due, QStringLiteral("Lunch")));
+        frmMain* w = start();
+        w->Timer1_Timer();
+        QVERIFY(m_launcher->starts.isEmpty()); // 12:59:59
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), dueAt13 ? 1 : 0);
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 1);
+        QCOMPARE(m_launcher->starts.first().program, frmMain::popupProgram());
+        QCOMPARE(startedArguments(), QStringList{QStringLiteral("Lunch") + Sep + QStringLiteral("/snd/a.wav")});
+        QVERIFY(fileLines().isEmpty());
+        QCOMPARE(w->lstAlarms->count(), 0);
+        QVERIFY(!modTKW::ClockTickBusy);
+    }
+
+    void popupProgramBesideTheClock()
+    {
+        QCOMPARE(frmMain::popupProgram(), m_dir->path() + QStringLiteral("/klaxor"));
+    }
+
+    void twoInOneSecondAndTheRestKept()
+    {
+        writeAlarms(line(serialAt(13, 0, 0), QStringLiteral("One")) + line(serialAt(13, 0, 0), QStringLiteral("Two"))
+                    + line(serialAt(13, 0, 1), QStringLiteral("Later")));
+        frmMain* w = start();
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 2);
+        QCOMPARE(fileLines(), QStringList{line(serialAt(13, 0, 1), QStringLiteral("Later")).trimmed()});
+        QCOMPARE(w->lstAlarms->count(), 1);
+        QCOMPARE(modTKW::Alarms.AlarmMessage[0], QStringLiteral("Later"));
+    }
+
+    void pastAlarmsFireAtTheFirstTickInDueOrder()
+    {
+        writeAlarms(line(serialAt(9, 0, 0, 9), QStringLiteral("First")) + line(serialAt(8, 0, 0, 10), QStringLiteral("Second"))
+                    + line(serialAt(12, 0, 0), QStringLiteral("Third[vbCrLf]line two"), QString())
+                    + line(serialAt(18, 0, 0), QStringLiteral("Evening")));
+        frmMain* w = start();
+        QCOMPARE(w->lstAlarms->count(), 4);
+        w->Timer1_Timer();
+        QCOMPARE(startedArguments(),
+                 (QStringList{QStringLiteral("First") + Sep + QStringLiteral("/snd/a.wav"),
+                              QStringLiteral("Second") + Sep + QStringLiteral("/snd/a.wav"),
+                              QStringLiteral("Third[vbCrLf]line two") + Sep}));
+        QCOMPARE(fileLines().size(), 1);
+        QCOMPARE(w->lstAlarms->count(), 1);
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 3);
+    }
+
+    void firingEmptiesTheSlotButKeepsTheSound()
+    {
+        frmMain* w = start();
+        modTKW::Alarms.set(4, {serialAt(12, 0, 0), QStringLiteral("Tea"), QStringLiteral("/snd/tea.wav")});
+        w->FireAlarm(4);
+        QCOMPARE(modTKW::Alarms.AlarmDue[4], 0.0);
+        QVERIFY(modTKW::Alarms.AlarmMessage[4].isEmpty());
+        QCOMPARE(modTKW::Alarms.AlarmSound[4], QStringLiteral("/snd/tea.wav"));
+        QCOMPARE(modTKW::FiringMessage, QStringLiteral("Tea"));
+        QCOMPARE(modTKW::FiringSound, QStringLiteral("/snd/tea.wav"));
+    }
+
+    void aBusyTickDoesNothing()
+    {
+        writeAlarms(line(serialAt(12, 0, 0), QStringLiteral("Past")));
+        frmMain* w = start();
+        modTKW::ClockTickBusy = true;
+        m_clock->advanceSecs(5);
+        w->Timer1_Timer();
+        QVERIFY(m_launcher->starts.isEmpty());
+        QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("12:59:59 PM"));
+        modTKW::ClockTickBusy = false;
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 1);
+    }
+
+    void aPopupThatCannotStartIsShownByTheClock()
+    {
+        m_launcher->fails = true;
+        writeAlarms(line(serialAt(12, 0, 0), QStringLiteral("<b>Dentist</b>[vbCrLf]at 3"))
+                    + line(serialAt(12, 30, 0), QStringLiteral("Second one")));
+        frmMain* w = start();
+        w->Timer1_Timer();
+        QCOMPARE(m_launcher->starts.size(), 2);
+        QVERIFY(!modTKW::ClockTickBusy);
+        QVERIFY(fileLines().isEmpty());
+        const auto popups = w->ownPopups();
+        QCOMPARE(popups.size(), 2);
+        auto* first = qobject_cast<frmKlaxor*>(popups.first().data());
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isModal());
+        QCOMPARE(first->windowTitle(), QStringLiteral("Tickwell Alarm !!!"));
+        QCOMPARE(first->lblAlarmMsg->text(), QStringLiteral("<b>Dentist</b>\nat 3"));
+        QCOMPARE(first->lblAlarmMsg->textFormat(), Qt::PlainText);
+        QCOMPARE(m_sound->played, (QStringList{QStringLiteral("/snd/a.wav"), QStringLiteral("/snd/a.wav")}));
+        // The tick goes on while they are open.
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("1:00:00 PM"));
+        first->ARCmdOK->click();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(popups.first().isNull());
+    }
+
+    void display_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("stopwatchRunning");
+        QTest::addColumn<bool>("eggRunning");
+        QTest::addColumn<QString>("caption"); // empty: left alone
+        QTest::addColumn<bool>("labels");
+
+        const QString shortCaption = QStringLiteral(" Jan 11  1:00:00 PM");
+        const QString mediumCaption = QStringLiteral(" 11-Jan-09 - 1:00:00 PM");
+        const QString normal = QStringLiteral("Tickwell");
+        QTest::newRow("clock normal") << 1 << false << false << false << normal << true;
+        QTest::newRow("clock minimized") << 1 << true << false << false << shortCaption << false;
+        QTest::newRow("alarms minimized") << 2 << true << false << false << shortCaption << false;
+        QTest::newRow("stopwatch stopped normal") << 3 << false << false << false << normal << true;
+        QTest::newRow("stopwatch stopped minimized") << 3 << true << false << false << mediumCaption << false;
+        QTest::newRow("stopwatch running minimized") << 3 << true << true << false << QString() << false;
+        QTest::newRow("stopwatch running normal") << 3 << false << true << false << QString() << false;
+        QTest::newRow("egg minimized idle") << 4 << true << false << false << shortCaption << false;
+        QTest::newRow("egg minimized counting") << 4 << true << false << true << QString() << false;
+        QTest::newRow("egg normal") << 4 << false << false << false << QString() << false;
+        // The stopwatch only owns the caption on its own panel.
+        QTest::newRow("clock, stopwatch running") << 1 << true << true << false << shortCaption << false;
+    }
+
+    void display()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, minimized);
+        QFETCH(bool, stopwatchRunning);
+        QFETCH(bool, eggRunning);
+        QFETCH(QString, caption);
+        QFETCH(bool, labels);
+
+        frmMain* w = start();
+        w->ARCmdTabs_Click(tab - 1);
+        if (minimized)
+            w->setWindowState(Qt::WindowMinimized);
+        modTKW::StopwatchRunning = stopwatchRunning;
+        if (eggRunning)
+            w->tmrEgg.start(1000);
+        w->setWindowTitle(QStringLiteral("untouched"));
+        w->lblCurrentTime->setText(QStringLiteral("untouched"));
+        m_clock->advanceSecs(1);
+        w->Timer1_Timer();
+        w->tmrEgg.stop();
+        QCOMPARE(w->windowTitle(), caption.isEmpty() ? QStringLiteral("untouched") : caption);
+        QCOMPARE(w->lblCurrentTime->text(), labels ? QStringLiteral("1:00:00 PM") : QStringLiteral("untouched"));
+        if (labels)
+            QCOMPARE(w->lblCurrentDate->text(), QStringLiteral("1/11/2009"));
+    }
+
+    void daylightSavingJumpFiresAfterTheJump()
+    {
+        // Wall-clock time: 02:30 on a night that jumps from 02:00 to 03:00.
+        const QDateTime before(QDate(2009, 3, 8), QTime(1, 59, 59));
+        const double skipped = DateSerial::fromDateTime(QDate(2009, 3, 8), QTime(2, 30, 0));
+        QVERIFY(!alarmIsDue(skipped, before));
+        QVERIFY(alarmIsDue(skipped, QDateTime(QDate(2009, 3, 8), QTime(3, 0, 0))));
+        QVERIFY(!alarmIsDue(0, before));
+        // Before 1900 the fraction runs forward from a negative day.
+        const double old = DateSerial::fromDateTime(QDate(1850, 6, 1), QTime(18, 0, 0));
+        QVERIFY(!alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(17, 59, 59))));
+        QVERIFY(alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(18, 0, 0))));
+    }
+};
+
+TKW_TEST_MAIN(TestClockTick)
+#include "tst_clocktick.moc"

@@ -1,0 +1,302 @@
+#include "ActiveForm.h"
+#include "AlarmText.h"
+#include "ButtonPlus.h"
+#include "FakeMessageBoxes.h"
+#include "FakeSoundPlayer.h"
+#include "FakeSystemInfo.h"
+#include "SystemColours.h"
+#include "TestSandbox.h"
+#include "Twips.h"
+#include "frmKlaxor.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Sep(QChar(0x00A4));
+constexpr int Limit = 238; // 3570 twips
+
+// A run of the letter, just long enough that a blank and the run reach the limit.
+QString wordReachingLimit(const QFontMetrics& fm)
+{
+    QString w;
+    while (fm.horizontalAdvance(QLatin1Char(' ') + w) < Limit)
+        w += QLatin1Char('m');
+    return w;
+}
+
+} // namespace
+
+class TestKlaxor : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeSoundPlayer> m_sound;
+    std::unique_ptr<FakeMessageBoxes> m_boxes;
+    std::unique_ptr<FakeSystemInfo> m_system;
+
+    static QFontMetrics labelMetrics()
+    {
+        frmKlaxor w;
+        return QFontMetrics(w.lblAlarmMsg->font());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_sound = std::make_unique<FakeSoundPlayer>();
+        m_boxes = std::make_unique<FakeMessageBoxes>();
+        m_system = std::make_unique<FakeSystemInfo>();
+        m_system->themeQueryAvailable = false;
+    }
+
+    void cleanup()
+    {
+        m_system.reset();
+        m_boxes.reset();
+        m_sound.reset();
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("arguments");
+
+        QTest::newRow("empty") << QString() << QStringList{};
+        QTest::newRow("separators only") << Sep + Sep << QStringList{};
+        QTest::newRow("message and sound") << QStringLiteral("Call home") + Sep + QStringLiteral("/snd/a b.wav")
+                                           << QStringList{QStringLiteral("Call home"), QStringLiteral("/snd/a b.wav")};
+        QTest::newRow("message only") << QStringLiteral("Just words") << QStringList{QStringLiteral("Just words")};
+        QTest::newRow("runs and ends make no empty argument")
+            << Sep + Sep + QStringLiteral("a") + Sep + Sep + Sep + QStringLiteral("b") + Sep
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("blanks, tabs and quotes are text")
+            << QStringLiteral(" \"a\"\tb ") + Sep + QStringLiteral(" c")
+            << QStringList{QStringLiteral(" \"a\"\tb "), QStringLiteral(" c")};
+        QTest::newRow("a separator in the message cuts it")
+            << QStringLiteral("Pay 5") + Sep + QStringLiteral(" now") + Sep + QStringLiteral("/snd/a.wav")
+            << QStringList{QStringLiteral("Pay 5"), QStringLiteral(" now"), QStringLiteral("/snd/a.wav")};
+        QStringList eleven;
+        for (int i = 1; i <= 11; ++i)
+            eleven << QString::number(i);
+        QTest::newRow("eleven arguments") << eleven.join(Sep) << eleven.mid(0, 10);
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, arguments);
+        QStringList got{QStringLiteral("stale")};
+        const int count = AlarmText::ParseCommandLine(text, got);
+        QCOMPARE(count, arguments.size());
+        QCOMPARE(got.size(), count + 1);
+        QVERIFY(got.first().isEmpty());
+        QCOMPARE(got.mid(1), arguments);
+    }
+
+    void argumentTextJoinsWithBlanks()
+    {
+        const char* argv[] = {"klaxor", "Call", "home\xC2\xA4/snd/a.wav", "-style=fusion"};
+        QCOMPARE(AlarmText::argumentText(4, argv),
+                 QStringLiteral("Call home") + Sep + QStringLiteral("/snd/a.wav -style=fusion"));
+        QCOMPARE(AlarmText::argumentText(1, argv), QString());
+    }
+
+    void lineBreakMarker_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exact") << QStringLiteral("a[vbCrLf]b[vbCrLf]") << QStringLiteral("a\nb\n");
+        QTest::newRow("other case shown as written") << QStringLiteral("a[VBCRLF]b[vbcrlf]c")
+                                                     << QStringLiteral("a[VBCRLF]b[vbcrlf]c");
+    }
+
+    void lineBreakMarker()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, message);
+        QCOMPARE(AlarmText::messageFromArgument(argument), message);
+    }
+
+    void wrap_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QFontMetrics fm = labelMetrics();
+        const QString big = wordReachingLimit(fm);
+        QString overWide = big + big;
+
+        QTest::newRow("two short words") << QStringLiteral("Call home") << QStringLiteral("Call home");
+        QTest::newRow("two blanks kept") << QStringLiteral("Call  home") << QStringLiteral("Call  home");
+        QTest::newRow("first word reaching the limit") << big << QStringLiteral("\n ") + big;
+        QTest::newRow("over-wide word then every word alone")
+            << QStringLiteral("go ") + overWide + QStringLiteral(" on now")
+            << QStringLiteral("go\n ") + overWide + QStringLiteral("\n on\n now");
+        QTest::newRow("line break stays inside its word")
+            << QStringLiteral("first\nsecond") << QStringLiteral("first\nsecond");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void wrap()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(AlarmText::wrap(message, labelMetrics(), Limit), expected);
+    }
+
+    void longMessagesWrapGreedily()
+    {
+        const QFontMetrics fm = labelMetrics();
+        const QString message = QStringLiteral(
+            "Take the blue folder to the meeting on the third floor and remember to ask about the budget "
+            "for next year before lunch");
+        const QString text = AlarmText::wrap(message, fm, Limit);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(QString(text).remove(QLatin1Char('\n')).simplified(), message);
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(fm.horizontalAdvance(lines[i]) < Limit, qPrintable(lines[i]));
+            if (i > 0) {
+                QVERIFY(lines[i].startsWith(QLatin1Char(' ')));
+                QVERIFY(!lines[i].startsWith(QStringLiteral("  ")));
+                // The first word of this line did not fit on the one before.
+                const QString firstWord = lines[i].mid(1).section(QLatin1Char(' '), 0, 0);
+                QVERIFY(fm.horizontalAdvance(lines[i - 1] + QLatin1Char(' ') + firstWord) >= Limit);
+            }
+        }
+    }
+
+    void windowSizedToTheMessage()
+    {
+        frmKlaxor one;
+        QVERIFY(one.Form_Load(QStringLiteral("Two words") + Sep + QStringLiteral("/snd/a.wav")));
+        QCOMPARE(one.lblAlarmMsg->pos(), QPoint(10, 16));
+        const int lineHeight = one.lblAlarmMsg->height();
+        QVERIFY(lineHeight >= QFontMetrics(one.lblAlarmMsg->font()).height());
+        QCOMPARE(one.ARCmdOK->geometry(), QRect(96, 16 + lineHeight + 24, 65, 25));
+        // Outer 240 + line + 360 + 375 + 600 twips, less the 405 of the frame.
+        QCOMPARE(one.height(), 16 + lineHeight + 24 + 25 + 13);
+        QCOMPARE(one.width(), twips(3885));
+
+        frmKlaxor three;
+        QVERIFY(three.Form_Load(QStringLiteral("One[vbCrLf]two[vbCrLf]three")));
+        QCOMPARE(three.lblAlarmMsg->text(), QStringLiteral("One\ntwo\nthree"));
+        QVERIFY(three.lblAlarmMsg->height() >= 3 * QFontMetrics(three.lblAlarmMsg->font()).lineSpacing() - 2);
+        QCOMPARE(three.ARCmdOK->y(), 16 + three.lblAlarmMsg->height() + 24);
+        QCOMPARE(three.height(), three.ARCmdOK->y() + 25 + 13);
+        QCOMPARE(three.width(), one.width());
+    }
+
+    void windowLooksAndStaysOnTop()
+    {
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(QStringLiteral("<b>not bold</b> & <i>x</i>")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Tickwell Alarm !!!"));
+        QCOMPARE(w.lblAlarmMsg->textFormat(), Qt::PlainText);
+        QCOMPARE(w.lblAlarmMsg->text(), QStringLiteral("<b>not bold</b> & <i>x</i>"));
+        QVERIFY(w.ActiveForm1->OnTop());
+        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w.ARCmdOK->text(), QStringLiteral("OK"));
+        QVERIFY(w.ARCmdOK->isDefault());
+        QCOMPARE(w.lblAlarmMsg->font().pointSizeF(), 9.0);
+    }
+
+    void noArgumentSaysHowToRun_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("a lone separator") << Sep;
+    }
+
+    void noArgumentSaysHowToRun()
+    {
+        QFETCH(QString, text);
+        frmKlaxor w;
+        QVERIFY(!w.Form_Load(text));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown.first().title, QStringLiteral("Klaxor"));
+        QCOMPARE(m_boxes->shown.first().text,
+                 QStringLiteral("This program is meant to be run with a command line argument."));
+        QCOMPARE(m_boxes->shown.first().icon, MessageBoxes::Icon::None);
+        QVERIFY(m_sound->requested.isEmpty());
+        QVERIFY(!w.isVisible());
+    }
+
+    void soundPlaysOnceAndStopsWithTheWindow()
+    {
+        m_sound->keepsPlaying = true;
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(QStringLiteral("Tea") + Sep + QStringLiteral("/snd/tea.wav") + Sep + QStringLiteral("x")));
+        QCOMPARE(m_sound->played, QStringList{QStringLiteral("/snd/tea.wav")});
+        QCOMPARE(w.soundFile(), QStringLiteral("/snd/tea.wav"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(m_sound->stops, 0);
+        w.ARCmdOK->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m_sound->stops, 1);
+        QCOMPARE(m_sound->played.size(), 1);
+    }
+
+    void noSoundWithoutASecondArgument()
+    {
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(QStringLiteral("Tea")));
+        QVERIFY(m_sound->requested.isEmpty());
+    }
+
+    void enterAndEscapePressOk_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Space on OK") << int(Qt::Key_Space);
+    }
+
+    void enterAndEscapePressOk()
+    {
+        QFETCH(int, key);
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(QStringLiteral("Tea")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.ARCmdOK);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(!w.isVisible());
+    }
+
+    void buttonColour_data()
+    {
+        QTest::addColumn<bool>("canQuery");
+        QTest::addColumn<bool>("themeActive");
+        QTest::addColumn<quint32>("colour");
+        QTest::newRow("no theme query") << false << false << quint32(SystemColour::InfoBackground);
+        QTest::newRow("theme off") << true << false << quint32(SystemColour::ButtonFace);
+        QTest::newRow("theme on") << true << true << quint32(SystemColour::InfoBackground);
+    }
+
+    void buttonColour()
+    {
+        QFETCH(bool, canQuery);
+        QFETCH(bool, themeActive);
+        QFETCH(quint32, colour);
+        m_system->themeQueryAvailable = canQuery;
+        m_system->themeActive = themeActive;
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(QStringLiteral("Tea")));
+        QCOMPARE(w.ARCmdOK->backColor(), systemColour(colour));
+        QCOMPARE(m_system->queries, 0); // no version test in the popup
+    }
+};
+
+TKW_TEST_MAIN(TestKlaxor)
+#include "tst_klaxor.moc"
