@@ -10,6 +10,8 @@ packages=(
     qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wine fonts-liberation
     # desktop tests: a real X server and window manager, input, screenshots, sound capture
     xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox
+    # desktop tests: a notification area (an XEmbed tray) for the tray tests
+    wmdocker
 )
 
 missing=()
