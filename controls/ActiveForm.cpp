@@ -16,6 +16,8 @@ ActiveForm::ActiveForm(QWidget* window)
     Q_ASSERT(window->isWindow());
     setObjectName(QStringLiteral("ActiveForm1"));
     window->installEventFilter(this);
+    m_trayWatch.setInterval(1000);
+    connect(&m_trayWatch, &QTimer::timeout, this, &ActiveForm::checkNotificationArea);
 }
 
 void ActiveForm::setOnTop(bool on)
@@ -95,6 +97,15 @@ void ActiveForm::removeTrayIcon()
     hideTrayIcon();
 }
 
+void ActiveForm::checkNotificationArea()
+{
+    if (!m_inTray || NotificationArea::isAvailable())
+        return;
+    m_inTray = false;
+    hideTrayIcon();
+    m_window->showMinimized();
+}
+
 void ActiveForm::showTrayIcon()
 {
     if (!m_trayIcon) {
@@ -122,10 +133,12 @@ void ActiveForm::showTrayIcon()
     // Trays that speak StatusNotifier show this menu themselves and never ask.
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->show();
+    m_trayWatch.start();
 }
 
 void ActiveForm::hideTrayIcon()
 {
+    m_trayWatch.stop();
     if (m_trayIcon)
         m_trayIcon->hide();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -42,6 +43,10 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     // Takes the icon away at once, as when the program ends.
     void removeTrayIcon();
+    // Run every second while in the tray: when the notification area has
+    // gone (its program ended), the window comes back minimized to the
+    // taskbar rather than staying hidden with no icon.
+    void checkNotificationArea();
 
 Q_SIGNALS:
     // The user asked the notification-area icon for its menu, where the
@@ -59,6 +64,7 @@ private:
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     QString m_trayToolTip;
+    QTimer m_trayWatch;
     bool m_onTop;
     bool m_trayOnMinimize = false;
     bool m_inTray = false;

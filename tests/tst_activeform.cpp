@@ -76,6 +76,7 @@ private Q_SLOTS:
     void iconClicks_data();
     void iconClicks();
     void noNotificationAreaKeepsWindowOnTaskbar();
+    void notificationAreaGoneBringsWindowToTaskbar();
 };
 
 void TestActiveForm::attachesToItsWindow()
@@ -366,6 +367,27 @@ void TestActiveForm::noNotificationAreaKeepsWindowOnTaskbar()
     QVERIFY(window.isMinimized());
     QVERIFY(!form.isInTray());
     QVERIFY(!form.trayIcon() || !form.trayIcon()->isVisible());
+}
+
+void TestActiveForm::notificationAreaGoneBringsWindowToTaskbar()
+{
+    QWidget window;
+    ActiveForm form(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    sendToTray(window, form);
+    form.checkNotificationArea(); // still there: nothing happens
+    QVERIFY(window.isHidden());
+    QVERIFY(form.isInTray());
+
+    NotificationArea::setAvailableForTesting(false);
+    form.checkNotificationArea();
+    NotificationArea::setAvailableForTesting(true);
+
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMinimized());
+    QVERIFY(!form.isInTray());
+    QVERIFY(!form.trayIcon()->isVisible());
 }
 
 TKW_TEST_MAIN(TestActiveForm)
