@@ -199,17 +199,19 @@ private Q_SLOTS:
 
     void unsafeRuntimeFolderIsNeverUsed_data()
     {
-        QTest::addColumn<bool>("sessionFolder");   // XDG_RUNTIME_DIR set, but open to others
-        QTest::addColumn<int>("fallbackMode");      // of <tmp>/runtime-<user>; 0: absent
+        QTest::addColumn<QString>("session"); // XDG_RUNTIME_DIR: "open", "unreachable" or none
+        QTest::addColumn<int>("fallbackMode"); // of <tmp>/runtime-<user>; 0: absent
         QTest::addColumn<bool>("usable");
-        QTest::newRow("open session folder, fresh fallback") << true << 0 << true;
-        QTest::newRow("no session folder, fresh fallback") << false << 0 << true;
-        QTest::newRow("no session folder, fallback open to others") << false << 0755 << false;
+        QTest::newRow("open session folder, fresh fallback") << "open" << 0 << true;
+        QTest::newRow("unreachable session folder, fresh fallback") << "unreachable" << 0 << true;
+        QTest::newRow("unreachable session folder, fallback open to others") << "unreachable" << 0755 << false;
+        QTest::newRow("no session folder, fresh fallback") << QString() << 0 << true;
+        QTest::newRow("no session folder, fallback open to others") << QString() << 0755 << false;
     }
 
     void unsafeRuntimeFolderIsNeverUsed()
     {
-        QFETCH(bool, sessionFolder);
+        QFETCH(QString, session);
         QFETCH(int, fallbackMode);
         QFETCH(bool, usable);
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -227,8 +229,10 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(fallback));
             QVERIFY(::chmod(QFile::encodeName(fallback).constData(), mode_t(fallbackMode)) == 0);
         }
-        if (sessionFolder)
+        if (session == QLatin1String("open"))
             qputenv("XDG_RUNTIME_DIR", open.path().toLocal8Bit());
+        else if (session == QLatin1String("unreachable")) // cannot be looked at nor made
+            qputenv("XDG_RUNTIME_DIR", QByteArrayLiteral("/proc/self/no-such-folder/run"));
         else
             qunsetenv("XDG_RUNTIME_DIR");
 

@@ -17,9 +17,13 @@
 #include <functional>
 
 #if defined(Q_OS_UNIX)
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -130,7 +134,26 @@ QString runtimeFolder()
 {
     // Qt checks the folder is the user's own and closed to others, and makes
     // one in the temporary folder when the session has none.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty())
+        return folder;
+#if defined(Q_OS_UNIX)
+    // $XDG_RUNTIME_DIR names a folder this user cannot even look at (a
+    // session inherited from another user): use the folder Qt falls back to
+    // otherwise, on the same terms, so copies started either way still meet.
+    const passwd* pw = getpwuid(geteuid());
+    const QString name = pw ? QString::fromLocal8Bit(pw->pw_name) : userId();
+    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    const QByteArray path = QFile::encodeName(fallback);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
+        return QString();
+    return fallback;
+#else
+    return QString();
+#endif
 }
 
 QString lockFilePath(const QString& programFile)
