@@ -11,7 +11,7 @@ packages=(
     # desktop tests: a real X server and window manager, input, screenshots, sound capture
     xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox
     # desktop tests: a notification area (an XEmbed tray) for the tray tests
-    wmdocker
+    wmdocker libx11-dev
 )
 
 missing=()

@@ -10,6 +10,8 @@ e2e_start_desktop
 prog="$E2E_TMP/program folder"
 e2e_program_folder "$prog"
 tkw="$prog/TKW"
+netclose=$E2E_TMP/netclose
+cc -O2 -o "$netclose" "$(dirname "$TKW_E2E_LIB")/tools/netclose.c" -lX11
 ini=$XDG_CONFIG_HOME/Tickwell.ini
 
 now_ms() { date +%s%3N; }
@@ -139,7 +141,8 @@ expect_woken "$W"
 
 echo "first copy in the tray"
 wmdocker >"$E2E_TMP/tray.log" 2>&1 &
-E2E_PIDS+=($!)
+TRAY=$!
+E2E_PIDS+=($TRAY)
 e2e_wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"Docker\""' || e2e_fail "the tray did not start"
 close_window "$W"
 e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
@@ -148,6 +151,22 @@ second_start "$(hex "$W")" "$(hex "$cover")"
 expect_woken "$W"
 e2e_wait_for 3 no_tray_icon || e2e_fail "the tray icon stayed"
 
+echo "closed while minimized to the taskbar: into the tray; the minimize button still uses the taskbar"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
+"$netclose" "$W"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+sleep 0.3
+is_hidden "$W" || e2e_fail "the window came back from the tray by itself"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "the minimize button did not use the taskbar"
+no_tray_icon || e2e_fail "a plain minimize showed the tray icon"
+xdotool windowactivate --sync "$W"
+expect_woken "$W"
+
 echo "a click on the tray icon brings it back"
 close_window "$W"
 e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
@@ -155,6 +174,16 @@ e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
 icon=$(tray_icons | head -1)
 sleep 0.3 # embedded and shown
 xdotool mousemove --window "$icon" 5 5 click 1
+expect_woken "$W"
+
+echo "the tray goes away while the window is in it: back on the taskbar"
+close_window "$W"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+kill "$TRAY"
+wait "$TRAY" 2>/dev/null || true
+e2e_wait_for 5 is_iconic "$W" || e2e_fail "the window stayed hidden without a tray: $(wm_state "$W")"
+second_start "$(hex "$W")" "$(hex "$cover")"
 expect_woken "$W"
 
 echo "no mailbox record, or a stale one"
@@ -170,7 +199,7 @@ done
 printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$ini"
 
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
-    echo "another user's copy, given this user's record and runtime folder"
+    echo "another user's second start, given this user's record and runtime folder"
     other=$(mktemp -d /tmp/tkw-e2e-other.XXXXXX)
     trap 'rm -rf "$other"; e2e_cleanup' EXIT
     mkdir -p "$other/prog" "$other/home/.config" "$other/tmp"
@@ -178,15 +207,29 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$other/home/.config/Tickwell.ini"
     chown -R nobody "$other"
     chmod 755 "$other"
-    xdotool windowminimize --sync "$W"
-    # Its copy may open a window of its own: it is another user's clock.
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env HOME="$other/home" XDG_CONFIG_HOME="$other/home/.config" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
-        TMPDIR="$other/tmp" "$other/prog/TKW" >"$E2E_TMP/other.log" 2>&1 &
+    as_other() {
+        exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env HOME="$other/home" XDG_CONFIG_HOME="$other/home/.config" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+            TMPDIR="$other/tmp" "$other/prog/TKW"
+    }
+    # That user's own clock first, so the next start there is a second start.
+    as_other >"$E2E_TMP/other.log" 2>&1 &
     theirs=$!
     E2E_PIDS+=($theirs)
-    sleep 2
-    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "another user's copy woke this user's clock"
+    e2e_wait_for 10 grep -q "Handle=$theirs" "$other/home/.config/Tickwell.ini" \
+        || e2e_fail "the other user's clock did not start: $(ls -la "$other/home/.config"; cat "$other/home/.config/Tickwell.ini"; cat "$E2E_TMP/other.log")"
+    printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$other/home/.config/Tickwell.ini"
+    xdotool windowminimize --sync "$W"
+    t0=$(now_ms)
+    rc=0
+    timeout 10 bash -c "$(declare -f as_other); other='$other' XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR' as_other" \
+        >>"$E2E_TMP/other.log" 2>&1 || rc=$?
+    took=$(($(now_ms) - t0))
+    [ $rc -eq 0 ] && [ $took -lt 1000 ] || e2e_fail "the other user's second copy: rc $rc after $took ms"
+    sleep 0.3
+    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "another user's second start woke this user's clock"
+    kill -0 $theirs 2>/dev/null || e2e_fail "the other user's clock ended"
+    echo "  their second copy ended in $took ms; this clock stayed minimized"
     kill $theirs 2>/dev/null || true
     wait $theirs 2>/dev/null || true
     xdotool windowactivate --sync "$W"
