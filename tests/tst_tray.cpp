@@ -424,6 +424,16 @@ private Q_SLOTS:
         }
     }
 
+    void wakeUpAfterExitIsIgnored()
+    {
+        frmMain* w = start();
+        w->mnuClose->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(w->isUnloaded());
+        w->txtCommand->setText(QStringLiteral("WakeUp"));
+        QVERIFY(!w->isVisible());
+    }
+
     void loadRecordsTheMailbox()
     {
         SettingsStore::instance().setActiveWindowHandle(QStringLiteral("12345"));

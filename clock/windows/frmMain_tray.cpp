@@ -76,7 +76,8 @@ QString frmMain::CurrentWindowState() const
 
 void frmMain::txtCommand_Change()
 {
-    if (txtCommand->text() != QLatin1String("WakeUp"))
+    // An ended program is not brought back while it winds down.
+    if (txtCommand->text() != QLatin1String("WakeUp") || m_unloaded)
         return;
     const QString state = CurrentWindowState();
     if (state == kInTray) {
