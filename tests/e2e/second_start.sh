@@ -29,6 +29,11 @@ tkw_clients() {
     return 0
 }
 # The icon: a small window of the clock's, embedded in the tray.
+one_alive() {
+    local p n=0
+    for p in "$@"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
+    [ $n -eq 1 ]
+}
 no_tkw_clients() { [ -z "$(tkw_clients)" ]; }
 is_top() { [ "$(top_client)" = "$1" ]; }
 is_active() { [ "$(active_window)" = "$1" ]; }
@@ -103,10 +108,9 @@ for round in 1 2 3 4 5; do
     b=$!
     E2E_PIDS+=($a $b)
     e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "no clock window in round $round"
-    sleep 1
-    alive=0
-    for p in $a $b; do kill -0 $p 2>/dev/null && alive=$((alive + 1)); done
-    [ $alive -eq 1 ] || e2e_fail "round $round: $alive copies still running"
+    e2e_wait_for 5 one_alive $a $b || e2e_fail "round $round: both copies still running"
+    sleep 0.5 # a late second window would show by now
+    one_alive $a $b || e2e_fail "round $round: no copy left running"
     [ "$(tkw_clients | wc -l)" -eq 1 ] || e2e_fail "round $round: windows $(tkw_clients)"
     # Killed, not closed: the next round must take over its lock and mailbox.
     kill -9 $a $b 2>/dev/null || true
