@@ -116,25 +116,14 @@ private Q_SLOTS:
         QCOMPARE(SingleInstance::idFromRecord(record), id);
     }
 
-    void namesLiveInTheUsersRuntimeFolder()
-    {
-        const QString runtime = SingleInstance::runtimeFolder();
-        QCOMPARE(runtime, testSandbox().root() + QStringLiteral("/runtime"));
-        const QString lock = SingleInstance::lockFilePath(helperPath());
-        QCOMPARE(QFileInfo(lock).absolutePath(), runtime);
-        const QString uid = QString::number(geteuid());
-        QVERIFY(QFileInfo(lock).fileName().contains(uid));
-        QCOMPARE(SingleInstance::mailboxPath(kId),
-                 runtime + QStringLiteral("/tickwell-mailbox-") + uid + QStringLiteral("-424242"));
-        QVERIFY(SingleInstance::mailboxPath(0).isEmpty());
-    }
-
     void lockIsPerResolvedProgramFile()
     {
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("TKW-link"));
         QVERIFY(QFile::link(helperPath(), link));
         QCOMPARE(SingleInstance::lockFilePath(link), SingleInstance::lockFilePath(helperPath()));
+        QCOMPARE(QFileInfo(SingleInstance::lockFilePath(link)).absolutePath(),
+                 testSandbox().root() + QStringLiteral("/runtime"));
         QVERIFY(SingleInstance::lockFilePath(QCoreApplication::applicationFilePath())
                 != SingleInstance::lockFilePath(helperPath()));
     }

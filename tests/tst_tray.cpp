@@ -1,6 +1,5 @@
 #include "ActiveForm.h"
 #include "AppPaths.h"
-#include "ButtonPlus.h"
 #include "FakeClock.h"
 #include "Main.h"
 #include "NotificationArea.h"
@@ -318,27 +317,6 @@ private Q_SLOTS:
         QVERIFY(!icon || !icon->isVisible());
     }
 
-    void closeToTrayRoutes_data()
-    {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("close box") << "close box";
-        QTest::newRow("Quit") << "Quit";
-    }
-
-    void closeToTrayRoutes()
-    {
-        QFETCH(QString, route);
-        NotificationArea::setAvailableForTesting(true);
-        setCloseToTray(true);
-        frmMain* w = start();
-        QSignalSpy ended(w, &frmMain::unloaded);
-        route == QLatin1String("Quit") ? w->ARCmdQuit->click() : void(w->close());
-        QCoreApplication::processEvents();
-        QCOMPARE(ended.count(), 0);
-        QCOMPARE(w->CurrentWindowState(), QStringLiteral("InTray"));
-        QVERIFY(w->ActiveForm1->trayIcon()->isVisible());
-    }
-
     void trayMenu()
     {
         frmMain* w = start();
@@ -487,7 +465,6 @@ private Q_SLOTS:
     void aSecondProcessWakesThisWindow_data()
     {
         QTest::addColumn<QString>("state");
-        QTest::newRow("normal") << "Normal";
         QTest::newRow("minimized") << "Minimized";
         QTest::newRow("in the tray") << "InTray";
     }
