@@ -12,6 +12,8 @@ int main(int argc, char** argv)
 {
     preferX11Platform();
     QApplication app(argc, argv);
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tickwell.Tickwell"));
     // Only the close procedure ends the clock, never a last dialog closing.
     app.setQuitOnLastWindowClosed(false);
     AppPaths::init();

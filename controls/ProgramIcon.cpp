@@ -37,3 +37,8 @@ QIcon programIcon()
         icon.addPixmap(drawClockFace(size));
     return icon;
 }
+
+QPixmap programIconPixmap(int size)
+{
+    return drawClockFace(size);
+}

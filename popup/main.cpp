@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     preferX11Platform();
     QApplication app(qtArgc, argv);
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tickwell.Tickwell"));
     QApplication::setApplicationName(QStringLiteral("Klaxor"));
     AppFonts::loadBundled();
 

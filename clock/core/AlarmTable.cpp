@@ -60,8 +60,14 @@ QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale)
     };
     std::vector<Entry> entries;
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
-        if (table.isUsed(i))
-            entries.push_back({DateSerial::orderKey(table.AlarmDue[i]), alarmLine(table.record(i), locale)});
+        if (!table.isUsed(i))
+            continue;
+        // Sorted by the number as written, not as held: two moments that
+        // differ beyond the written digits read back equal, and must not
+        // change places at the next save.
+        const double due = table.AlarmDue[i];
+        const double written = DateSerial::parse(DateSerial::format(due, QLocale::c())).value_or(due);
+        entries.push_back({DateSerial::orderKey(written), alarmLine(table.record(i), locale)});
     }
     // Numeric order first: text order puts a bare-integer midnight after the
     // same day's later alarms, and breaks when the integer part grows a digit.

@@ -1,6 +1,9 @@
 #include "modTKW.h"
 
 #include "AppPaths.h"
+#include "Sound.h"
+
+#include <QFile>
 
 #include <memory>
 
@@ -40,6 +43,17 @@ void LoadAlarms()
 void SaveAlarms()
 {
     alarmFile().save(Alarms);
+}
+
+bool FileExists(const QString& path)
+{
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly);
+}
+
+bool PlayWav(const QString& path)
+{
+    return SoundPlayer::instance().play(path);
 }
 
 void resetState()

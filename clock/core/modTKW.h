@@ -33,6 +33,13 @@ void LoadAlarms();
 // Table to file, sorted, replacing the file atomically.
 void SaveAlarms();
 
+// True when the file can be opened for reading (it is closed again at once).
+bool FileExists(const QString& path);
+// Plays the WAV file once without waiting; a sound still playing is not cut
+// off (then nothing plays) and there is no fallback sound. True when the
+// sound was started.
+bool PlayWav(const QString& path);
+
 // Everything back to its value at program start; the alarm file is bound
 // afresh to the data folder at next use.
 void resetState();

@@ -5,6 +5,7 @@
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
+#include "ListAlarms.h"
 #include "SystemColours.h"
 #include "Twips.h"
 
@@ -101,12 +102,14 @@ void frmMain::createControls()
         rule->setFocusPolicy(Qt::NoFocus);
     }
     lstAlarms = place(new QListWidget(alarms), "lstAlarms", twipsRect(-7, 300, 3735, 1290));
-    lstAlarms->setFont(AppFonts::courierNew(8.25));
+    lstAlarms->setFont(alarmListFont());
     lstAlarms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstAlarms->setTextElideMode(Qt::ElideNone);
     ARCmdSetAlarm = button(alarms, "ARCmdSetAlarm", QStringLiteral("Set New Alarm"), twipsRect(285, 1740, 1485, 375));
     ARCmdDeleteAlarm =
         button(alarms, "ARCmdDeleteAlarm", QStringLiteral("Delete Alarm"), twipsRect(1860, 1740, 1485, 375));
+    connect(ARCmdSetAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdSetAlarm_Click);
+    connect(ARCmdDeleteAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdDeleteAlarm_Click);
 
     // Stopwatch panel: three buttons share one rectangle.
     QWidget* stopwatch = Picture1[3];
