@@ -13,6 +13,7 @@ e2e_init
 e2e_start_desktop
 
 cc -O2 -o "$E2E_TMP/mapwatch" "$here/tools/mapwatch.c" -lX11
+cc -O2 -o "$E2E_TMP/netclose" "$here/../tests/e2e/tools/netclose.c" -lX11
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 worst() { sort -n | tail -1; }
 is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
@@ -44,7 +45,7 @@ run() {
     xdotool windowactivate --sync "$W"
 }
 minimize() { xdotool windowminimize --sync "$W"; }
-to_tray() { xdotool windowactivate --sync "$W" key alt+F4; }
+to_tray() { "$E2E_TMP/netclose" "$W"; }
 
 : >"$E2E_TMP/minimized"
 for i in $(seq 20); do run minimize >>"$E2E_TMP/minimized"; done

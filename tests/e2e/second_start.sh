@@ -96,8 +96,8 @@ start_first() {
     e2e_wait_for 5 grep -q "Handle=$FIRST" "$ini" || e2e_fail "no mailbox record: $(cat "$ini" 2>/dev/null)"
 }
 
-close_window() { # the close box, as a user would
-    xdotool windowactivate --sync "$1" key alt+F4
+close_window() { # through the window manager, as the close box does
+    "$netclose" "$1"
 }
 
 echo "two copies started together"
