@@ -12,6 +12,7 @@ out=$here/RESULTS.md
     bash "$here/popup-latency.sh"
     echo
     bash "$here/rtf-reader.sh"
+    bash "$here/second-start.sh"
 } >"$out.new"
 mv "$out.new" "$out"
 cat "$out"

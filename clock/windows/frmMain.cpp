@@ -14,6 +14,7 @@
 #include "ProgramIcon.h"
 #include "Promotion.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "SystemColours.h"
 #include "Twips.h"
 #include "modTKW.h"
@@ -44,6 +45,7 @@ frmMain::frmMain(QWidget* parent)
     setPalette(pal);
 
     createControls();
+    setUpTray();
 
     Timer1.setInterval(500);
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -83,7 +85,11 @@ bool frmMain::Form_Load()
 {
     // 1. The promotional sentence, by the seconds of the moment.
     lblPitch->setText(Promotion::Pitches.at(Clock::instance().now().time().second() % 3));
-    // 2-3. Second start and mailbox: wired with the single-instance hand-over.
+    // 2. Second start: wake the running copy and end without a window.
+    if (handOverToRunningCopy())
+        return false;
+    // 3.
+    recordMailbox();
     // 4.
     ActiveForm1->setOnTop(modTKW::OnTopOption);
     // 5.
@@ -292,7 +298,7 @@ void frmMain::Form_Unload(bool& Cancel)
         unloadAllWindows();
         return;
     }
-    // Send to tray: comes with the tray.
+    SendToTray();
     Cancel = true;
 }
 
