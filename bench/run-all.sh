@@ -10,6 +10,9 @@ out=$here/RESULTS.md
     echo "Run on $(date -u '+%Y-%m-%d %H:%M UTC'): $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)), $(free -g | awk '/Mem:/ { print $2 }') GiB, $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(qtpaths6 --qt-version 2>/dev/null || echo '?'), under Xvfb with openbox."
     echo
     bash "$here/popup-latency.sh"
+    echo
+    bash "$here/rtf-reader.sh"
+    bash "$here/second-start.sh"
 } >"$out.new"
 mv "$out.new" "$out"
 cat "$out"
