@@ -2,19 +2,27 @@
 #include "AppFonts.h"
 #include "AppPaths.h"
 #include "ButtonPlus.h"
+#include "ErrorNumbers.h"
 #include "FakeClock.h"
 #include "FakeKeyState.h"
+#include "FakeMessageBoxes.h"
 #include "FakeSystemInfo.h"
 #include "Main.h"
 #include "Settings.h"
+#include "FileSystem.h"
+#include "LinkLabel.h"
+#include "Promotion.h"
 #include "TestSandbox.h"
 #include "Twips.h"
+#include "frmAbout.h"
+#include "frmHelp.h"
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "modTKW.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
@@ -22,9 +30,45 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// Takes the place of the desktop's handlers, so no browser or mail program opens.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void handle(const QUrl& url) { urls.append(url); }
+};
+
+// Reading the help file throws, as running out of memory would.
+class ThrowingFileSystem final : public FileSystem
+{
+public:
+    ThrowingFileSystem() { FileSystem::setInstance(this); }
+    ~ThrowingFileSystem() override { FileSystem::setInstance(nullptr); }
+    bool outOfMemory = true;
+
+    bool readAll(const QString& path, QByteArray* data, QString* error) const override
+    {
+        if (path.endsWith(QLatin1String("TKWHelp.rtf"))) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("broken");
+        }
+        return FileSystem::readAll(path, data, error);
+    }
+};
+
+} // namespace
 
 class TestButtonRow : public QObject
 {
@@ -36,8 +80,10 @@ private:
     std::unique_ptr<FakeKeyState> m_keys;
     std::unique_ptr<frmMain> m_window;
 
+    // A window still open would count as the running copy.
     frmMain* start()
     {
+        m_window.reset();
         m_window.reset(modTKW::Main());
         return m_window.get();
     }
@@ -54,9 +100,24 @@ private:
         });
     }
 
+    UrlRecorder m_urls;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "handle");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char* scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
     void init()
     {
+        m_urls.urls.clear();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_dir = std::make_unique<QTemporaryDir>();
         AppPaths::setForTesting(m_dir->path(), m_dir->path());
@@ -313,6 +374,146 @@ private Q_SLOTS:
         QCOMPARE(SettingsStore::instance().alwaysOnTop(), onTopAfter);
         // Nothing is left open.
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void helpAndAboutSequence_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("onTop");
+        for (const char* button : {"ARCmdHelp", "cmdAbout"}) {
+            QTest::addRow("%s, on top", button) << QString::fromLatin1(button) << true;
+            QTest::addRow("%s, not on top", button) << QString::fromLatin1(button) << false;
+        }
+    }
+
+    void helpAndAboutSequence()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, onTop);
+        FakeMessageBoxes boxes;
+        QFile help(m_dir->filePath(QStringLiteral("TKWHelp.rtf")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("{\\rtf1\\ansi Help text.\\par}");
+        help.close();
+        SettingsStore::instance().setAlwaysOnTop(onTop);
+        frmMain* w = start();
+        QVERIFY(w->ActiveForm1->OnTop() == onTop);
+        auto* clicked = w->findChild<ButtonPlus*>(button);
+        QVERIFY(clicked && !clicked->isHidden());
+
+        bool seen = false;
+        whenDialogOpens([&](QWidget* dialog) {
+            seen = true;
+            QVERIFY(!w->isVisible());
+            QVERIFY(!w->ActiveForm1->OnTop());
+            if (button == QLatin1String("ARCmdHelp")) {
+                auto* h = qobject_cast<frmHelp*>(dialog);
+                QVERIFY(h);
+                h->cmdOK->click();
+            } else {
+                auto* a = qobject_cast<frmAbout*>(dialog);
+                QVERIFY(a);
+                QCOMPARE(a->ActiveForm1->OnTop(), onTop);
+                a->cmdOK->click();
+            }
+        });
+        clicked->click();
+        QVERIFY(seen);
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ActiveForm1->OnTop(), onTop);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void helpFailureBringsTheWindowBack_data()
+    {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("out of memory, on top") << true << true << "Error #7\nOut of memory";
+        QTest::newRow("out of memory, not on top") << true << false << "Error #7\nOut of memory";
+        QTest::newRow("other failure") << false << true << "Error #51\nInternal error";
+    }
+
+    void helpFailureBringsTheWindowBack()
+    {
+        QFETCH(bool, outOfMemory);
+        QFETCH(bool, onTop);
+        QFETCH(QString, text);
+        QFile help(m_dir->filePath(QStringLiteral("TKWHelp.rtf")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("{\\rtf1 x}");
+        help.close();
+        SettingsStore::instance().setAlwaysOnTop(onTop);
+        frmMain* w = start();
+        FakeMessageBoxes boxes;
+        ThrowingFileSystem fs;
+        fs.outOfMemory = outOfMemory;
+        bool hiddenDuringBox = false;
+        boxes.whileOpen = [&] { hiddenDuringBox = !w->isVisible() && !w->ActiveForm1->OnTop(); };
+
+        w->ARCmdHelp->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].title, QStringLiteral("Tickwell"));
+        QCOMPARE(boxes.shown[0].text, text);
+        QVERIFY(hiddenDuringBox);
+        // Back, and on top exactly as the option says.
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ActiveForm1->OnTop(), onTop);
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmHelp*>(top));
+
+        // A later Help works again.
+        fs.outOfMemory = true;
+        FileSystem::setInstance(nullptr);
+        whenDialogOpens([](QWidget* dialog) { dialog->close(); });
+        w->ARCmdHelp->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY(w->isVisible());
+    }
+
+    void linksOpenTheirAddresses()
+    {
+        frmMain* w = start();
+        QCOMPARE(w->lblMainURL->cursor().shape(), w->lblTellAFriend->cursor().shape());
+        QTest::mouseClick(w->lblMainURL, Qt::LeftButton);
+        QCOMPARE(m_urls.urls.size(), 1);
+        const QUrl page = m_urls.urls[0];
+        QCOMPARE(page.host(), QStringLiteral("www.kinward.example"));
+        QCOMPARE(page.path(), QStringLiteral("/html/lp/tkw1.htm"));
+
+        QTest::mouseClick(w->lblTellAFriend, Qt::LeftButton);
+        QCOMPARE(m_urls.urls.size(), 2);
+        const QUrl mail = m_urls.urls[1];
+        QCOMPARE(mail, QUrl(Promotion::tellAFriendMail(), QUrl::TolerantMode));
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QVERIFY(mail.path().isEmpty()); // addressed to nobody
+        const QString link = Promotion::tellAFriendMail();
+        QVERIFY(link.startsWith(QStringLiteral("mailto:?subject=")));
+        QVERIFY(link.contains(QStringLiteral("&body=%0D%0A")));
+        QVERIFY(!link.contains(QStringLiteral("&body=%0D%0A%0D%0A")));
+        QVERIFY(link.endsWith(QStringLiteral("%0D%0A%0D%0A")) && !link.endsWith(QStringLiteral("%0D%0A%0D%0A%0D%0A")));
+        const QUrlQuery query(mail);
+        const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+        QVERIFY(body.startsWith(QStringLiteral("\r\n")) && !body.startsWith(QStringLiteral("\r\n\r\n")));
+        QVERIFY(body.endsWith(QStringLiteral("\r\n\r\n")));
+        QVERIFY(body.contains(QStringLiteral("Tickwell")));
+        QVERIFY((query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded) + body)
+                    .contains(QStringLiteral("Kinward")));
+    }
+
+    void linksWorkFromTheKeyboard()
+    {
+        frmMain* w = start();
+        QApplication::setActiveWindow(w);
+        w->lblTellAFriend->setFocus();
+        QTest::keyClick(w->lblTellAFriend, Qt::Key_Space);
+        w->lblMainURL->setFocus();
+        QTest::keyClick(w->lblMainURL, Qt::Key_Return);
+        QCOMPARE(m_urls.urls.size(), 2);
+        QCOMPARE(m_urls.urls[0].scheme(), QStringLiteral("mailto"));
+        QCOMPARE(m_urls.urls[1].host(), QStringLiteral("www.kinward.example"));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 namespace ErrorNumbers {
 
 ErrorInfo fromNumber(int number)
@@ -9,6 +11,8 @@ ErrorInfo fromNumber(int number)
     switch (number) {
     case OutOfMemory:
         return {number, QStringLiteral("Out of memory")};
+    case InternalError:
+        return {number, QStringLiteral("Internal error")};
     case FileNotFound:
         return {number, QStringLiteral("File not found")};
     case PermissionDenied:
@@ -26,6 +30,13 @@ ErrorInfo forUnreadableFile(const QString& path)
     if (!info.isReadable())
         return fromNumber(PermissionDenied);
     return fromNumber(FileAccessError);
+}
+
+ErrorInfo forException(const std::exception& exception)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&exception))
+        return fromNumber(OutOfMemory);
+    return fromNumber(InternalError);
 }
 
 QString boxText(const ErrorInfo& error)

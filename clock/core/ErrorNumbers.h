@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // The numbers and descriptions shown in the "Error #" boxes. Qt reports no
 // error numbers, so the few failures the program can meet are numbered here.
 struct ErrorInfo {
@@ -12,6 +14,7 @@ struct ErrorInfo {
 namespace ErrorNumbers {
 
 constexpr int OutOfMemory = 7;
+constexpr int InternalError = 51;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int FileAccessError = 75;
@@ -19,6 +22,8 @@ constexpr int FileAccessError = 75;
 ErrorInfo fromNumber(int number);
 // Why a file could not be read: missing, not readable, or anything else.
 ErrorInfo forUnreadableFile(const QString& path);
+// A failure that surfaced as an exception: out of memory, or anything else.
+ErrorInfo forException(const std::exception& exception);
 
 // "Error #" + number + line break + description.
 QString boxText(const ErrorInfo& error);

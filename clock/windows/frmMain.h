@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EggTimer.h"
+#include "LinkLabel.h" // the links are used as the labels they are
 
 #include <QList>
 #include <QPointer>
@@ -121,8 +122,8 @@ public:
     QFrame* Line1 = nullptr;
     QFrame* Line2 = nullptr;
     QLabel* lblPitch = nullptr;
-    QLabel* lblMainURL = nullptr;
-    QLabel* lblTellAFriend = nullptr;
+    LinkLabel* lblMainURL = nullptr;
+    LinkLabel* lblTellAFriend = nullptr;
     ButtonPlus* cmdCollapse = nullptr;
     ButtonPlus* cmdExpand = nullptr;
     QLineEdit* txtCommand = nullptr;
@@ -142,6 +143,10 @@ public:
 
     // Button row, collapse button and links (frmMain_buttonrow.cpp).
     void ARCmdOptions_Click();
+    void ARCmdHelp_Click();
+    void cmdAbout_Click();
+    void lblMainURL_Click();
+    void lblTellAFriend_Click();
     void tmrShowUpButton_Timer();
     void cmdCollapse_Click();
     void cmdExpand_Click();

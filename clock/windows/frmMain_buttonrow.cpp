@@ -4,15 +4,24 @@
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
+#include "ErrorNumbers.h"
 #include "KeyState.h"
+#include "LinkLabel.h"
+#include "MessageBoxes.h"
+#include "OpenLink.h"
 #include "OsVersion.h"
+#include "Promotion.h"
 #include "Twips.h"
+#include "frmAbout.h"
+#include "frmHelp.h"
 #include "frmOptions.h"
 #include "modTKW.h"
 
 #include <QFontDatabase>
 #include <QFrame>
 #include <QStringList>
+
+#include <exception>
 
 namespace {
 
@@ -41,6 +50,10 @@ void frmMain::connectButtonRow()
 {
     showTriangle(cmdExpand, false, 9.75);
     connect(ARCmdOptions, &QAbstractButton::clicked, this, &frmMain::ARCmdOptions_Click);
+    connect(ARCmdHelp, &QAbstractButton::clicked, this, &frmMain::ARCmdHelp_Click);
+    connect(cmdAbout, &QAbstractButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(lblMainURL, &LinkLabel::clicked, this, &frmMain::lblMainURL_Click);
+    connect(lblTellAFriend, &LinkLabel::clicked, this, &frmMain::lblTellAFriend_Click);
     connect(cmdCollapse, &QAbstractButton::clicked, this, &frmMain::cmdCollapse_Click);
     connect(cmdExpand, &QAbstractButton::clicked, this, &frmMain::cmdExpand_Click);
     connect(&tmrShowUpButton, &QTimer::timeout, this, &frmMain::tmrShowUpButton_Timer);
@@ -60,6 +73,39 @@ void frmMain::ARCmdOptions_Click()
 {
     frmOptions options(this);
     runButtonRowDialog(options);
+}
+
+void frmMain::ARCmdHelp_Click()
+{
+    try {
+        frmHelp help(this);
+        runButtonRowDialog(help);
+    } catch (const std::exception& failure) {
+        // Shown with no owner: the main window is hidden at this point.
+        MessageBoxes::instance().inform(nullptr, QStringLiteral("Tickwell"),
+                                        ErrorNumbers::boxText(ErrorNumbers::forException(failure)));
+        // Left hidden, the clock would be out of reach with nothing on screen.
+        if (isUnloaded())
+            return;
+        show();
+        ActiveForm1->setOnTop(modTKW::OnTopOption);
+    }
+}
+
+void frmMain::cmdAbout_Click()
+{
+    frmAbout about(this);
+    runButtonRowDialog(about);
+}
+
+void frmMain::lblMainURL_Click()
+{
+    OpenLink(Promotion::KinwardPage);
+}
+
+void frmMain::lblTellAFriend_Click()
+{
+    OpenLink(Promotion::tellAFriendMail());
 }
 
 void frmMain::tmrShowUpButton_Timer()

@@ -5,6 +5,7 @@
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
+#include "LinkLabel.h"
 #include "ListAlarms.h"
 #include "Promotion.h"
 #include "SystemColours.h"
@@ -33,6 +34,15 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     l->setFont(font);
     l->setAlignment(align);
     l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// A centred label that can be clicked, or reached with Tab and used with Space.
+LinkLabel* link(QWidget* parent, const char* name, const QString& text, const QRect& rect, const QFont& font)
+{
+    auto* l = place(new LinkLabel(text, parent), name, rect);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
     return l;
 }
 
@@ -171,11 +181,11 @@ void frmMain::createControls()
     lblPitch = label(this, "lblPitch", QString(), twipsRect(120, 3390, 3615, 615), AppFonts::msSansSerif(8.25),
                      Qt::AlignHCenter | Qt::AlignTop);
     lblPitch->setWordWrap(true);
-    lblMainURL = label(this, "lblMainURL", Promotion::KinwardAddress, twipsRect(600, 4095, 2655, 255),
-                       AppFonts::msSansSerif(9.75, false, true), Qt::AlignCenter);
+    lblMainURL = link(this, "lblMainURL", Promotion::KinwardAddress, twipsRect(600, 4095, 2655, 255),
+                      AppFonts::msSansSerif(9.75, false, true));
     lblMainURL->setToolTip(QStringLiteral("Click to visit the Kinward website."));
-    lblTellAFriend = label(this, "lblTellAFriend", QStringLiteral("Click here to tell a friend"),
-                           twipsRect(720, 4455, 2415, 255), AppFonts::msSansSerif(9.75, false, true), Qt::AlignCenter);
+    lblTellAFriend = link(this, "lblTellAFriend", QStringLiteral("Click here to tell a friend"),
+                          twipsRect(720, 4455, 2415, 255), AppFonts::msSansSerif(9.75, false, true));
     lblTellAFriend->setToolTip(Promotion::TellAFriendTip);
     for (QLabel* link : {lblMainURL, lblTellAFriend}) {
         QPalette pal = link->palette();

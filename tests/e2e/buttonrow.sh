@@ -64,6 +64,19 @@ e2e_wait_for 5 eval '! mapped "$dlg"' || e2e_fail "OK did not close the dialog"
 win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after the dialog"
 e2e_wait_for 5 above "$win" || e2e_fail "main window not on top after ticking Always On Top"
 
+# About opens over the same corner and gives the window back on top.
+e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
+main_corner=$(corner "$win")
+xdotool mousemove --window "$win" 162 190 click 1
+dlg=$(e2e_wait_window "About Tickwell" 10) || e2e_fail "the About window did not open"
+e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame the About window"
+e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "main window visible while About is open"
+[ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "About at $(corner "$dlg"), main window at $main_corner"
+xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+xdotool key Return
+win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after About"
+e2e_wait_for 5 above "$win" || e2e_fail "main window not on top after About"
+
 ini="$XDG_CONFIG_HOME/TKW.ini"
 grep -qx 'AlwaysOnTop=True' "$ini" || e2e_fail "AlwaysOnTop not stored: $(cat "$ini")"
 grep -qx 'StartWithWindows=True' "$ini" || e2e_fail "StartWithWindows not stored: $(cat "$ini")"
