@@ -13,15 +13,15 @@
 #include <cstdlib>
 #endif
 
-namespace {
+namespace
+{
 
 KeyState* g_override = nullptr;
 
 #ifdef TKW_HAVE_XCB
 constexpr xcb_keysym_t kUpKeysym = 0xff52; // XK_Up
 
-template <typename Reply>
-struct FreeReply {
+template <typename Reply> struct FreeReply {
     Reply* reply;
     ~FreeReply() { std::free(reply); }
 };
@@ -38,9 +38,9 @@ bool x11UpArrowDown(xcb_connection_t* connection)
 
     const xcb_get_keyboard_mapping_cookie_t mappingCookie = xcb_get_keyboard_mapping(connection, first, quint8(count));
     const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(connection);
-    const FreeReply<xcb_get_keyboard_mapping_reply_t> mapping {
-        xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr)};
-    const FreeReply<xcb_query_keymap_reply_t> keymap {xcb_query_keymap_reply(connection, keymapCookie, nullptr)};
+    const FreeReply<xcb_get_keyboard_mapping_reply_t> mapping { xcb_get_keyboard_mapping_reply(
+        connection, mappingCookie, nullptr) };
+    const FreeReply<xcb_query_keymap_reply_t> keymap { xcb_query_keymap_reply(connection, keymapCookie, nullptr) };
     if (!mapping.reply || !keymap.reply)
         return false;
 

@@ -7,11 +7,11 @@
 #include "FakeKeyState.h"
 #include "FakeMessageBoxes.h"
 #include "FakeSystemInfo.h"
-#include "Main.h"
-#include "Settings.h"
 #include "FileSystem.h"
 #include "LinkLabel.h"
+#include "Main.h"
 #include "Promotion.h"
+#include "Settings.h"
 #include "TestSandbox.h"
 #include "Twips.h"
 #include "frmAbout.h"
@@ -37,7 +37,8 @@
 #include <new>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // Takes the place of the desktop's handlers, so no browser or mail program opens.
 class UrlRecorder : public QObject
@@ -105,13 +106,13 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* scheme : {"http", "https", "mailto"})
+        for (const char* scheme : { "http", "https", "mailto" })
             QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "handle");
     }
 
     void cleanupTestCase()
     {
-        for (const char* scheme : {"http", "https", "mailto"})
+        for (const char* scheme : { "http", "https", "mailto" })
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
@@ -307,7 +308,7 @@ private Q_SLOTS:
     void pitchBySeconds_data()
     {
         QTest::addColumn<int>("second");
-        for (int s : {0, 1, 2, 3, 4, 5, 29, 30, 31, 57, 58, 59})
+        for (int s : { 0, 1, 2, 3, 4, 5, 29, 30, 31, 57, 58, 59 })
             QTest::addRow("%02d", s) << s;
     }
 
@@ -380,7 +381,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("onTop");
-        for (const char* button : {"ARCmdHelp", "cmdAbout"}) {
+        for (const char* button : { "ARCmdHelp", "cmdAbout" }) {
             QTest::addRow("%s, on top", button) << QString::fromLatin1(button) << true;
             QTest::addRow("%s, not on top", button) << QString::fromLatin1(button) << false;
         }

@@ -22,7 +22,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Keeps values in memory, notes every read and write, and can refuse writes.
 class RecordingStore final : public SettingsStore
@@ -100,8 +101,8 @@ private:
 
     static void store(const char* key, const QString& value)
     {
-        SettingsStore::instance().writeString(QStringLiteral("TKW"), QStringLiteral("Options"), QLatin1String(key),
-                                              value);
+        SettingsStore::instance().writeString(
+            QStringLiteral("TKW"), QStringLiteral("Options"), QLatin1String(key), value);
     }
 
 private Q_SLOTS:
@@ -165,8 +166,7 @@ private Q_SLOTS:
         if (qobject_cast<QCheckBox*>(control)) {
             // Opaque in the window's own colour, not in the grey of buttons.
             QVERIFY(control->autoFillBackground());
-            QCOMPARE(control->palette().color(control->backgroundRole()),
-                     systemColour(SystemColour::InfoBackground));
+            QCOMPARE(control->palette().color(control->backgroundRole()), systemColour(SystemColour::InfoBackground));
             QCOMPARE(control->palette().color(QPalette::WindowText), systemColour(SystemColour::InfoText));
         }
         QCOMPARE(d.size(), QSize(260, 214));
@@ -179,8 +179,8 @@ private Q_SLOTS:
     void tabOrderAsDesigned()
     {
         frmOptions d(m_main.get());
-        const QList<QWidget*> expected = {d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit,
-                                          d.ARCmdOK,            d.ARCmdCancel,   d.ck24HrAlarm};
+        const QList<QWidget*> expected
+            = { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ARCmdOK, d.ARCmdCancel, d.ck24HrAlarm };
         QWidget* w = d.ckStartWithWindows;
         for (int i = 1; i < expected.size(); ++i) {
             do
@@ -207,12 +207,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, ticked);
         RecordingStore recording;
-        for (const char* key : {"StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm"})
+        for (const char* key : { "StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm" })
             recording.values.insert(QLatin1String(key), text);
         frmOptions d(m_main.get());
-        QCOMPARE(recording.log, (QStringList{QStringLiteral("read StartWithWindows"), QStringLiteral("read AlwaysOnTop"),
-                                             QStringLiteral("read EggLimit"), QStringLiteral("read 24HrAlarm")}));
-        for (QCheckBox* box : {d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm})
+        QCOMPARE(recording.log,
+            (QStringList { QStringLiteral("read StartWithWindows"), QStringLiteral("read AlwaysOnTop"),
+                QStringLiteral("read EggLimit"), QStringLiteral("read 24HrAlarm") }));
+        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm })
             QCOMPARE(box->isChecked(), ticked);
     }
 
@@ -240,9 +241,9 @@ private Q_SLOTS:
         d.ARCmdOK->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         const QStringList writes = recording.log.filter(QStringLiteral("write"));
-        QCOMPARE(writes, (QStringList{QStringLiteral("write StartWithWindows=False"),
-                                      QStringLiteral("write AlwaysOnTop=False"), QStringLiteral("write EggLimit=True"),
-                                      QStringLiteral("write 24HrAlarm=False")}));
+        QCOMPARE(writes,
+            (QStringList { QStringLiteral("write StartWithWindows=False"), QStringLiteral("write AlwaysOnTop=False"),
+                QStringLiteral("write EggLimit=True"), QStringLiteral("write 24HrAlarm=False") }));
     }
 
     void okRedoesTheLogonEntriesEveryTime()
@@ -278,9 +279,9 @@ private Q_SLOTS:
         // Only the machine-wide data checks for the separator already there.
         QTest::newRow("folder at the root") << "/"
                                             << "TKW" << QByteArray("/TKW") << QByteArray("//TKW");
-        QTest::newRow("renamed executable") << "/opt/tickwell"
-                                            << "Clock" << QByteArray("/opt/tickwell/Clock")
-                                            << QByteArray("/opt/tickwell/Clock");
+        QTest::newRow("renamed executable")
+            << "/opt/tickwell"
+            << "Clock" << QByteArray("/opt/tickwell/Clock") << QByteArray("/opt/tickwell/Clock");
     }
 
     void logonEntries()
@@ -300,7 +301,7 @@ private Q_SLOTS:
         ok(true);
         QCOMPARE(stored("StartWithWindows"), QStringLiteral("True"));
         QCOMPARE(entriesIn(testSandbox().configDirs() + QStringLiteral("/autostart")),
-                 QStringList{fileName + QStringLiteral(".desktop")});
+            QStringList { fileName + QStringLiteral(".desktop") });
         QCOMPARE(execOf(machineEntry(fileName)), machineExec);
         QCOMPARE(execOf(userEntry()), userExec);
 
@@ -325,7 +326,7 @@ private Q_SLOTS:
         ok(QStringLiteral("TKW"));
         ok(QStringLiteral("Clock"));
         QCOMPARE(entriesIn(testSandbox().configDirs() + QStringLiteral("/autostart")),
-                 (QStringList{QStringLiteral("Clock.desktop"), QStringLiteral("TKW.desktop")}));
+            (QStringList { QStringLiteral("Clock.desktop"), QStringLiteral("TKW.desktop") }));
         QCOMPARE(execOf(userEntry()), QByteArray("/opt/tickwell/Clock"));
     }
 
@@ -368,8 +369,8 @@ private Q_SLOTS:
 
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Tickwell"));
-        QCOMPARE(boxes.shown[0].text, firstLine + QStringLiteral("\nFile: ") + userEntry()
-                                          + QStringLiteral("\nReason: No space left on device"));
+        QCOMPARE(boxes.shown[0].text,
+            firstLine + QStringLiteral("\nFile: ") + userEntry() + QStringLiteral("\nReason: No space left on device"));
         QVERIFY(openWhileBox);
         // Everything else went ahead, and the choice itself is stored.
         QCOMPARE(stored("StartWithWindows"), SettingsStore::boolText(tick));
@@ -410,9 +411,10 @@ private Q_SLOTS:
         d.ckAlwaysOnTop->setChecked(true);
         d.ARCmdOK->click();
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.lastText(), QStringLiteral("Your options could not be saved.\n"
-                                                  "File: /home/ann/.config/TKW.ini\n"
-                                                  "Reason: the file could not be written."));
+        QCOMPARE(boxes.lastText(),
+            QStringLiteral("Your options could not be saved.\n"
+                           "File: /home/ann/.config/TKW.ini\n"
+                           "Reason: the file could not be written."));
         // This run still keeps the window on top as asked.
         QVERIFY(modTKW::OnTopOption);
     }
@@ -448,7 +450,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         frmOptions d(m_main.get());
         d.show();
-        for (QCheckBox* box : {d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm})
+        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm })
             box->toggle();
         if (how == QLatin1String("Cancel"))
             d.ARCmdCancel->click();

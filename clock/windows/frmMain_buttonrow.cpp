@@ -23,7 +23,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 constexpr int kCountdownTicks = 15;
 
@@ -82,8 +83,8 @@ void frmMain::ARCmdHelp_Click()
         runButtonRowDialog(help);
     } catch (const std::exception& failure) {
         // Shown with no owner: the main window is hidden at this point.
-        MessageBoxes::instance().inform(nullptr, QStringLiteral("Tickwell"),
-                                        ErrorNumbers::boxText(ErrorNumbers::forException(failure)));
+        MessageBoxes::instance().inform(
+            nullptr, QStringLiteral("Tickwell"), ErrorNumbers::boxText(ErrorNumbers::forException(failure)));
         // Left hidden, the clock would be out of reach with nothing on screen.
         if (isUnloaded())
             return;
@@ -162,8 +163,8 @@ void frmMain::StartCollapsed()
 
 void frmMain::ArrangeButtonRow()
 {
-    static const QStringList noHelp = {QStringLiteral("WinNT351"), QStringLiteral("WinME"), QStringLiteral("Win98"),
-                                       QStringLiteral("Win95")};
+    static const QStringList noHelp
+        = { QStringLiteral("WinNT351"), QStringLiteral("WinME"), QStringLiteral("Win98"), QStringLiteral("Win95") };
     if (noHelp.contains(GetOSVersion())) {
         // Centred on the client area, which is what the eye takes for the window.
         cmdAbout->move(width() / 2 - cmdAbout->width() / 2, cmdAbout->y());

@@ -16,7 +16,8 @@
 #include <QStringList>
 #include <QWindow>
 
-namespace {
+namespace
+{
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
 {
@@ -49,8 +50,9 @@ bool ticked(const QCheckBox* box)
 } // namespace
 
 frmOptions::frmOptions(QWidget* mainWindow)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
     , m_programFolder(runningProgramFolder())
     , m_programFileName(runningProgramFileName())
@@ -86,12 +88,12 @@ frmOptions::~frmOptions() = default;
 void frmOptions::createControls()
 {
     ckAlwaysOnTop = checkBox(this, "ckAlwaysOnTop", QStringLiteral("Always On Top"), twipsRect(600, 420, 2115, 315));
-    ckStartWithWindows = checkBox(this, "ckStartWithWindows", QStringLiteral("Run at Windows Startup"),
-                                  twipsRect(600, 780, 2115, 315));
-    ckEggLimit = checkBox(this, "ckEggLimit", QStringLiteral("Limit Egg Timer Beep to 30 Seconds"),
-                          twipsRect(600, 1140, 3015, 315));
-    ck24HrAlarm = checkBox(this, "ck24HrAlarm", QStringLiteral("Use 24 Hour Format for Setting Alarms"),
-                           twipsRect(600, 1560, 3255, 315));
+    ckStartWithWindows = checkBox(
+        this, "ckStartWithWindows", QStringLiteral("Run at Windows Startup"), twipsRect(600, 780, 2115, 315));
+    ckEggLimit = checkBox(
+        this, "ckEggLimit", QStringLiteral("Limit Egg Timer Beep to 30 Seconds"), twipsRect(600, 1140, 3015, 315));
+    ck24HrAlarm = checkBox(
+        this, "ck24HrAlarm", QStringLiteral("Use 24 Hour Format for Setting Alarms"), twipsRect(600, 1560, 3255, 315));
     ARCmdOK = button(this, "ARCmdOK", QStringLiteral("OK"), twipsRect(765, 2640, 1005, 375));
     ARCmdCancel = button(this, "ARCmdCancel", QStringLiteral("Cancel"), twipsRect(2160, 2640, 1005, 375));
     // Enter takes the options, Escape leaves them, wherever the focus is.
@@ -172,8 +174,8 @@ void frmOptions::ARCmdOK_Click()
     // 1. Done on every OK, changed or not.
     const std::unique_ptr<LogonStartList> machineWide = createMachineWideLogonStartList();
     const std::unique_ptr<LogonStartList> perUser = createPerUserLogonStartList();
-    const std::optional<LogonStartFailure> logonFailure = ApplyStartWithWindows(
-        startWithWindows, store, *machineWide, *perUser, m_programFolder, m_programFileName);
+    const std::optional<LogonStartFailure> logonFailure
+        = ApplyStartWithWindows(startWithWindows, store, *machineWide, *perUser, m_programFolder, m_programFileName);
     // 2.
     store.setAlwaysOnTop(alwaysOnTop);
     modTKW::OnTopOption = alwaysOnTop;
@@ -188,14 +190,15 @@ void frmOptions::ARCmdOK_Click()
     // cannot hold back the remaining options.
     QStringList problems;
     if (logonFailure) {
-        problems << (startWithWindows ? QStringLiteral("Tickwell could not be set to start when you log on.")
-                                      : QStringLiteral("Tickwell could not be taken off the programs that start when you log on."))
+        problems << (startWithWindows
+                ? QStringLiteral("Tickwell could not be set to start when you log on.")
+                : QStringLiteral("Tickwell could not be taken off the programs that start when you log on."))
                  << QStringLiteral("File: %1").arg(logonFailure->location)
                  << QStringLiteral("Reason: %1").arg(logonFailure->reason);
     }
     // The store reports no reason; reading back shows whether the choices are there.
     const bool stored = store.startWithWindows() == startWithWindows && store.alwaysOnTop() == alwaysOnTop
-                        && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour;
+        && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour;
     if (!stored) {
         if (!problems.isEmpty())
             problems << QString();
@@ -206,8 +209,8 @@ void frmOptions::ARCmdOK_Click()
                      << QStringLiteral("Reason: the file could not be written.");
     }
     if (!problems.isEmpty())
-        MessageBoxes::instance().inform(this, QStringLiteral("Tickwell"), problems.join(QLatin1Char('\n')),
-                                        MessageBoxes::Icon::Warning);
+        MessageBoxes::instance().inform(
+            this, QStringLiteral("Tickwell"), problems.join(QLatin1Char('\n')), MessageBoxes::Icon::Warning);
     // 6.
     accept();
 }

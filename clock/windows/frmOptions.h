@@ -50,7 +50,7 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QPoint m_mainCorner; // outer top-left corner of the main window
-    QPoint m_mainInset;  // from there to its inner rectangle
+    QPoint m_mainInset; // from there to its inner rectangle
     QString m_programFolder;
     QString m_programFileName;
 };
