@@ -1,5 +1,7 @@
 #include "SystemColours.h"
 
+#include <QWidget>
+
 QColor systemColour(quint32 code, const QPalette& palette)
 {
     if ((code & 0x80000000u) == 0) {
@@ -55,4 +57,13 @@ QColor systemColour(quint32 code, const QPalette& palette)
         return QColor();
     }
     return palette.color(group, role);
+}
+
+void useTooltipColours(QWidget* window)
+{
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
+    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
+    window->setPalette(pal);
 }

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QtGlobal>
 
+class QWidget;
+
 // Colour numbers as the windows are designed with them: &H80000000 plus an
 // index names a system colour, anything else is a fixed &H00BBGGRR value.
 namespace SystemColour {
@@ -28,3 +30,7 @@ constexpr quint32 InfoBackground = 0x80000018;
 // palette's active group, fixed values are taken as they are. An unknown
 // system colour gives an invalid QColor.
 QColor systemColour(quint32 code, const QPalette& palette = QGuiApplication::palette());
+
+// Gives a window the tooltip background and text colours all windows of
+// both programs are drawn in.
+void useTooltipColours(QWidget* window);

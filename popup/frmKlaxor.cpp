@@ -29,11 +29,7 @@ frmKlaxor::frmKlaxor(QWidget* parent)
     setObjectName(QStringLiteral("frmKlaxor"));
     setWindowTitle(QStringLiteral("Tickwell Alarm !!!"));
     setWindowIcon(programIcon());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
     setFixedSize(twips(ClientWidth), twips(DesignClientHeight));
 
     lblAlarmMsg = new QLabel(QStringLiteral("lblAlarmMsg"), this);

@@ -210,6 +210,9 @@ private Q_SLOTS:
         QTest::newRow("two fields") << QByteArray("39824.5\xA4only two\r\n");
         QTest::newRow("no number") << line("soon", "x");
         QTest::newRow("zero due") << line("0", "x");
+        // Found by fuzzing: zero to the second, written back as 77 characters.
+        QTest::newRow("zero to the second") << line("9e-75", "x");
+        QTest::newRow("0.43 s after the epoch") << line("0.000005", "x");
         QTest::newRow("nan") << line("nan", "x");
         QTest::newRow("inf") << line("inf", "x");
         QTest::newRow("before 1601") << line("-109206", "x");

@@ -1,9 +1,11 @@
 // A month of use with the clock driven by a fake one: alarms set, deleted
-// and fired by the hundred across midnights and a daylight-saving change.
+// and fired by the hundred across midnights and a daylight-saving change,
+// with the stopwatch running across every midnight.
 // Every alarm that is not deleted fires exactly once, in the first tick of
 // its second, and nothing grows without bound.
 #include "AppPaths.h"
 #include "DateSerial.h"
+#include "FakeBeeper.h"
 #include "FakeClock.h"
 #include "FakeMessageBoxes.h"
 #include "FakeSoundPlayer.h"
@@ -106,6 +108,7 @@ private Q_SLOTS:
         FakeClock clock(start);
         TimedLauncher launcher;
         FakeSoundPlayer sound;
+        FakeBeeper beeper;
         FakeMessageBoxes boxes;
         std::unique_ptr<frmMain> window(modTKW::Main());
         QCoreApplication::processEvents();
@@ -171,6 +174,18 @@ private Q_SLOTS:
             // Half-second ticks from a second before to a second after.
             for (qint64 ms = (at - 1) * 1000; ms <= (at + 1) * 1000; ms += 500) {
                 tickAt(ms);
+                if (isMidnight) {
+                    // The stopwatch runs across midnight beside the alarms.
+                    if (ms == (at - 1) * 1000)
+                        window->ARCmdGo_Click();
+                    window->tmrSWTicker_Timer();
+                    if (ms == (at + 1) * 1000) {
+                        QVERIFY(modTKW::StopwatchRunning);
+                        window->ARCmdStop_Click();
+                        window->ARCmdClear_Click();
+                        QVERIFY(!modTKW::StopwatchRunning);
+                    }
+                }
                 if (ms == at * 1000) {
                     if (isMidnight)
                         QCOMPARE(window->lblCurrentDate->text(), Formats::shortDate(clock.today()));

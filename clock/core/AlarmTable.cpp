@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 void AlarmTable::clear()
 {
@@ -47,7 +48,9 @@ std::optional<AlarmRecord> parseAlarmLine(QStringView line)
     if (pieces.size() < 3)
         return std::nullopt;
     const std::optional<double> due = DateSerial::parse(pieces.at(0));
-    if (!due || *due == 0 || !DateSerial::inRange(*due))
+    // 0 marks an empty slot; so does anything that is 0 to the nearest second,
+    // which would otherwise be written back as a number too long to read.
+    if (!due || std::abs(*due) < 0.5 / 86400 || !DateSerial::inRange(*due))
         return std::nullopt;
     return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString()};
 }

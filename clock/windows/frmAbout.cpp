@@ -49,11 +49,7 @@ frmAbout::frmAbout(QWidget* mainWindow, Placement placement)
     setWindowTitle(QStringLiteral("About Tickwell"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     setFont(AppFonts::msSansSerif(8.25));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
 
     createControls();
 

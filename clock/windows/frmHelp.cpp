@@ -48,11 +48,7 @@ frmHelp::frmHelp(QWidget* mainWindow)
     setWindowIcon(programIcon());
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     setFont(AppFonts::msSansSerif(8.25));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
 
     // Tab order: the button, then the text.
     cmdOK = new ButtonPlus(QStringLiteral("OK"), this);

@@ -38,11 +38,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
     setFixedSize(twips(ClientWidthTwips), twips(ExpandedHeightTwips - FrameTwips));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
 
     createControls();
     connectButtonRow();

@@ -15,6 +15,7 @@
 #include "Settings.h"
 #include "SystemColours.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "modTKW.h"
 
 #include <QDateEdit>
@@ -77,15 +78,6 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
-QPoint outerCorner(const QWidget* window)
-{
-    // The platform window knows its frame even just after being shown again,
-    // when the widget's own record of it is not yet up to date.
-    if (const QWindow* handle = window->windowHandle())
-        return handle->framePosition();
-    return window->frameGeometry().topLeft();
-}
-
 void inform(QWidget* parent, const QString& text)
 {
     MessageBoxes::instance().inform(parent, kTitle, text);
@@ -105,11 +97,7 @@ frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList)
     setObjectName(QStringLiteral("frmSetAlarm"));
     setWindowTitle(QStringLiteral("Set Alarm"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
 
     createControls();
     Form_Load();
@@ -230,16 +218,7 @@ void frmSetAlarm::Form_Activate()
         return;
     if (m_mainWindow->isVisible())
         m_mainCorner = outerCorner(m_mainWindow);
-    QWindow* handle = windowHandle();
-    if (!handle) {
-        move(m_mainCorner);
-        return;
-    }
-    // Through the platform window, which says outright that the point is the
-    // frame's corner; and only when needed, as a move while the window
-    // manager is still framing a new window can land a frame's height off.
-    if (handle->framePosition() != m_mainCorner)
-        handle->setFramePosition(m_mainCorner);
+    moveFrameTo(this, m_mainCorner);
 }
 
 int frmSetAlarm::typedLength(const QString& text)
