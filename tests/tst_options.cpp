@@ -487,7 +487,7 @@ private Q_SLOTS:
             d.move(10, 10);
             QEvent activate(QEvent::WindowActivate);
             QApplication::sendEvent(&d, &activate);
-            QCOMPARE(d.pos(), m_main->pos());
+            QTRY_COMPARE(d.pos(), m_main->pos());
         }
         m_main->move(450, 120);
         frmOptions d(m_main.get());

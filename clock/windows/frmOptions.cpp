@@ -9,12 +9,12 @@
 #include "Settings.h"
 #include "SystemColours.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "modTKW.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QStringList>
-#include <QWindow>
 
 namespace
 {
@@ -24,12 +24,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, c
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(rect);
-    box->setAutoFillBackground(true);
+    useTooltipColours(box);
     box->setBackgroundRole(QPalette::Window); // buttons fill with Button otherwise
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    box->setPalette(pal);
     return box;
 }
 
@@ -57,27 +53,14 @@ frmOptions::frmOptions(QWidget* mainWindow)
     , m_programFolder(runningProgramFolder())
     , m_programFileName(runningProgramFileName())
 {
-    // Taken while the main window is still on screen: once it is hidden the
-    // window manager drops its frame, and its outer corner with it.
-    // The window's own margins are asked for: the widget's copy of them is
-    // refreshed only now and then.
-    if (mainWindow) {
-        m_mainCorner = mainWindow->pos();
-        if (const QWindow* handle = mainWindow->windowHandle()) {
-            const QMargins frame = handle->frameMargins();
-            m_mainInset = QPoint(frame.left(), frame.top());
-            m_mainCorner = handle->geometry().topLeft() - m_mainInset;
-        }
-    }
+    // Taken now: once the main window is hidden its frame is no longer known.
+    if (mainWindow)
+        m_mainCorner = outerCorner(mainWindow);
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Tickwell Options"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     setFont(AppFonts::msSansSerif(8.25));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, systemColour(SystemColour::InfoBackground));
-    pal.setColor(QPalette::WindowText, systemColour(SystemColour::InfoText));
-    setPalette(pal);
+    useTooltipColours(this);
 
     createControls();
     Form_Load();
@@ -136,16 +119,9 @@ void frmOptions::Form_Activate()
 {
     if (!m_mainWindow)
         return;
-    // Placed by the inner rectangle, which X11 takes as given; an outer
-    // position is only honoured once the dialog's frame is known. Until then
-    // the main window's frame stands in for it: one window manager decorates
-    // both alike.
-    QPoint inset;
-    if (const QWindow* handle = windowHandle())
-        inset = QPoint(handle->frameMargins().left(), handle->frameMargins().top());
-    if (inset.isNull())
-        inset = m_mainInset;
-    setGeometry(QRect(m_mainCorner + inset, size()));
+    if (m_mainWindow->isVisible())
+        m_mainCorner = outerCorner(m_mainWindow);
+    moveFrameTo(this, m_mainCorner);
 }
 
 bool frmOptions::event(QEvent* event)
@@ -155,12 +131,13 @@ bool frmOptions::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void frmOptions::showEvent(QShowEvent* event)
+void frmOptions::setVisible(bool visible)
 {
-    // Placed before it is mapped as well, so it does not appear elsewhere
-    // first and then jump when the window manager activates it.
-    Form_Activate();
-    QDialog::showEvent(event);
+    // The first activation: placed before the window exists, so the frame's
+    // corner is what is asked for, and it never jumps.
+    if (visible && !isVisible())
+        Form_Activate();
+    QDialog::setVisible(visible);
 }
 
 void frmOptions::ARCmdOK_Click()

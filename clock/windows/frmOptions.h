@@ -30,6 +30,8 @@ public:
     // pretends otherwise.
     void setProgram(const QString& folder, const QString& fileName);
 
+    void setVisible(bool visible) override;
+
     ActiveForm* ActiveForm1 = nullptr;
     QCheckBox* ckAlwaysOnTop = nullptr;
     QCheckBox* ckStartWithWindows = nullptr;
@@ -43,7 +45,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
