@@ -43,11 +43,9 @@ bench() {
     bench "Memory" memory.sh
     bench "Idle cost" idle-cost.sh
     bench "Alarm popup" popup-latency.sh
-    if [ -f "$here/second-start.sh" ]; then
-        bench "Second start" second-start.sh
-    else
-        printf '## Second start\n\nPending: this build has no second-start hand-over yet.\n\n'
-    fi
+    bench "Second start, first window covered" second-start-behind.sh
+    # Minimized and tray cases, where that benchmark is in the tree.
+    [ -f "$here/second-start.sh" ] && bench "Second start" second-start.sh
     bench "Scale: 100 alarms" scale.sh
 } >"$out.new"
 rm -f "$out.part" "$out.err"
