@@ -59,12 +59,23 @@ peer_session() {
 # Helpers started on demand by a bus, and anything else left over, are not
 # children of ours; they all carry our private runtime folder, though.
 bench_sweep() {
-    local marker="XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" p pid
+    local marker="XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" p pid killed=() i alive
     [ -n "${E2E_TMP:-}" ] || return 0
     for p in /proc/[0-9]*; do
         pid=${p#/proc/}
         [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
-        grep -qzxF "$marker" "$p/environ" 2>/dev/null && kill "$pid" 2>/dev/null
+        if grep -qzxF "$marker" "$p/environ" 2>/dev/null; then
+            kill "$pid" 2>/dev/null && killed+=("$pid")
+        fi
+    done
+    # Gone before the folders they write in are removed.
+    for i in $(seq 40); do
+        alive=
+        for pid in "${killed[@]}"; do
+            grep -qs '^State:[[:space:]]*[^Z]' /proc/"$pid"/status && alive=1
+        done
+        [ -n "$alive" ] || break
+        sleep 0.05
     done
     return 0
 }
