@@ -7,7 +7,7 @@ packages=(
     # build
     cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
     # run: X11 platform plugin, sound back ends, fonts the windows are drawn in
-    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wine fonts-liberation
+    tzdata qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wine fonts-liberation
     # robustness checks: the sanitizer build and the fuzzers
     clang libclang-rt-14-dev
     # desktop tests: a real X server and window manager, input, screenshots, sound capture

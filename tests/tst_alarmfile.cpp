@@ -412,6 +412,60 @@ private Q_SLOTS:
         QCOMPARE(second.table.usedCount(), first.table.usedCount());
         QCOMPARE(AlarmFile::serialize(second.table, QLocale::c()), saved);
     }
+
+    // Files no clock would write: read without a crash or a hang, keeping
+    // every good line the table can hold.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kept");
+
+        const QByteArray good = line("39824.5", "first") + line("39825.5", "second");
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("10 MB line between good ones")
+            << line("39824.5", "first") + line("39824.75", QByteArray(10 * 1024 * 1024, 'x').constData())
+                   + line("39825.5", "second")
+            << 3;
+        QTest::newRow("10 MB without a line end") << QByteArray(10 * 1024 * 1024, '7') << 0;
+        QByteArray junk(1024 * 1024, '\0');
+        quint32 seed = 12345;
+        for (char& c : junk) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(seed >> 24);
+        }
+        // Junk that happens to look like a line is a line; the good ones are all there.
+        QTest::newRow("binary junk around good lines") << junk + "\r\n" + good + junk << -2;
+        QByteArray many;
+        for (int i = 0; i < 10000; ++i)
+            many += line(QByteArray::number(40000 + i).constData(), "m");
+        QTest::newRow("10,000 lines") << many << 100;
+        QTest::newRow("separators only") << QByteArray(100000, '\xA4') << 0;
+        QTest::newRow("NUL bytes in a message") << QByteArray("39824.5\xA4" "a\0b\xA4/s.wav\r\n", 20) + good << 3;
+    }
+
+    void hostileFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kept);
+        writeBytes(m_path, bytes);
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        file.load(table);
+        if (kept < 0) {
+            // At least this many, and the two good ones among them.
+            QVERIFY(table.usedCount() >= -kept);
+            QStringList messages(table.AlarmMessage.begin(), table.AlarmMessage.end());
+            QVERIFY(messages.contains(QStringLiteral("first")));
+            QVERIFY(messages.contains(QStringLiteral("second")));
+            kept = table.usedCount();
+        }
+        QCOMPARE(table.usedCount(), kept);
+        // Saving what was read keeps it all.
+        QVERIFY(file.save(table));
+        AlarmTable again;
+        file.load(again);
+        QCOMPARE(again.usedCount(), kept);
+    }
 };
 
 TKW_TEST_MAIN(TestAlarmFile)

@@ -54,6 +54,8 @@ frmMain::frmMain(QWidget* parent)
     tmrEgg.setInterval(1000);
     tmrSWTicker.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    wireStopwatch();
+    wireEggTimer();
 }
 
 frmMain::~frmMain() = default;
@@ -246,13 +248,20 @@ void frmMain::ARCmdTabs_Click(int index)
 
 ElapsedCounter& frmMain::elapsedCounter()
 {
-    if (!m_elapsedCounter)
+    if (!m_elapsedCounter) {
         m_elapsedCounter = std::make_unique<ElapsedCounter>();
+        if (m_releasedCounterStart)
+            m_elapsedCounter->setStart(*m_releasedCounterStart);
+    }
     return *m_elapsedCounter;
 }
 
 void frmMain::releaseElapsedCounter()
 {
+    // A refused close keeps the window open: a stopwatch running then goes on
+    // counting from where it started.
+    if (m_elapsedCounter)
+        m_releasedCounterStart = m_elapsedCounter->start();
     m_elapsedCounter.reset();
 }
 

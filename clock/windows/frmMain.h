@@ -1,12 +1,16 @@
 #pragma once
 
+#include "EggTimer.h"
+
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class ActiveForm;
 class ARButton;
@@ -132,6 +136,26 @@ public:
     static constexpr int ExpandedHeightTwips = 5310;
     static constexpr int CollapsedHeightTwips = 3690;
 
+    // Stopwatch (frmMain_stopwatch.cpp).
+    void ARCmdGo_Click();
+    void ARCmdStop_Click();
+    void ARCmdClear_Click();
+    void tmrSWTicker_Timer();
+    // The display text of a count; ends the run past one hour.
+    QString FormatElapsed(qint32 t);
+
+    // Egg timer (frmMain_eggtimer.cpp).
+    void ARCmdStartET_Click();
+    void ARCmdStopET_Click();
+    void ARCmdShh_Click();
+    void tmrEgg_Timer();
+    // The 50 ms steps of the ringing.
+    void tmrEggRing_Timer();
+    enum class EggState { Idle, Counting, Ringing };
+    EggState eggState() const { return m_eggState; }
+    bool EggSilenced() const { return m_eggRinging.silenced(); }
+    QTimer tmrEggRing;
+
 Q_SIGNALS:
     // The close procedure ended the program.
     void unloaded();
@@ -153,6 +177,23 @@ private:
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
     QList<QPointer<QWidget>> m_ownPopups;
+
+    // Stopwatch and egg timer.
+    void wireStopwatch();
+    void wireEggTimer();
+    void eggRingBegin();
+    void eggRingAct(EggTimer::Ringing::Action action);
+    void eggRingEnd();
+    void eggBringToFront();
+    void eggLockOut(bool locked);
+    // Shows one button of a shared place in the others' stead; the keyboard
+    // focus follows, so Space goes on pressing the one button the user sees.
+    static void showInPlace(QWidget* shown, std::initializer_list<QWidget*> hidden);
+    // The moment a released counter had started from, for the one made again.
+    std::optional<qint64> m_releasedCounterStart;
+    int EggTargetTime = 0;
+    EggState m_eggState = EggState::Idle;
+    EggTimer::Ringing m_eggRinging;
     bool m_activatedOnce = false;
     bool m_inUnloadEvent = false;
     bool m_unloaded = false;
