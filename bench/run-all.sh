@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$here/RESULTS.md
 quick=${1:-}
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+trap 'rm -f "$out.new" "$out.part" "$out.err"' EXIT
 
 # bench TITLE SCRIPT: runs one benchmark and adds its section.
 bench() {
@@ -48,6 +49,5 @@ bench() {
     [ -f "$here/second-start.sh" ] && bench "Second start" second-start.sh
     bench "Scale: 100 alarms" scale.sh
 } >"$out.new"
-rm -f "$out.part" "$out.err"
 mv "$out.new" "$out"
 cat "$out"
