@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a clock left running costs the machine: CPU time and wakeups of `TKW`
 # over 60 s on the Clock tab, minimized, and with the stopwatch running on
-# its tab, and of GNOME Clocks in the same three states (its World page, which
-# shows no clock until one is added, minimized, and its stopwatch running).
+# its tab, and of GNOME Clocks in the same three states (its World page with
+# one world clock, minimized, and its stopwatch running).
 # Each of the six runs alone on its own Xvfb + openbox with its own D-Bus
 # session, all six at once, measured after 20 s of settling. CPU time is the
 # sum over the process's threads from /proc/PID/task/*/schedstat; wakeups are
@@ -23,11 +23,21 @@ peer_ensure && peer=1
 e2e_init
 trap 'bench_sweep; e2e_cleanup' EXIT
 
+# The peer shows no clock on its first page until one is added: give it one,
+# so that both show the time.
+world=
+if [ -n "$peer" ] && command -v gsettings >/dev/null; then
+    new_session_bus
+    DBUS_SESSION_BUS_ADDRESS=$BUS_ADDRESS gsettings set org.gnome.clocks world-clocks \
+        "[{'location': <(uint32 2, <('Berlin', 'EDDT', true, [(0.91746141594945008, 0.23241968454167572)], [(0.91658875132345297, 0.23387411976724018)])>)>}]" \
+        && world=1
+fi
+
 cases=(tkw_clock tkw_min tkw_sw)
 [ -n "$peer" ] && cases+=(peer_clock peer_min peer_sw)
 declare -A pid xvfb win disp label
 label=([tkw_clock]="Clock tab" [tkw_min]="minimized" [tkw_sw]="stopwatch running"
-       [peer_clock]="World page" [peer_min]="minimized" [peer_sw]="stopwatch running")
+       [peer_clock]="World page${world:+ with one world clock}" [peer_min]="minimized" [peer_sw]="stopwatch running")
 
 # Points inside the windows, from their top left corners.
 TKW_STOPWATCH_TAB="162 13" TKW_GO="129 136"
@@ -122,11 +132,20 @@ for state in clock min sw; do
     fi
     [ -n "$peer" ] && row peer_$state "$peer_name" ""
 done
+# TKW's CPU time over the peer's, or a note where the peer's was nil.
+vs() {
+    local a b
+    a=$(col tkw_$1 1) b=$(col peer_$1 1)
+    if [ "$(ms "$b")" = 0.0 ]; then
+        echo "no ratio (GNOME Clocks used under 0.1 ms)"
+    else
+        echo "**$(ratio "$a" "$b")**"
+    fi
+}
 if [ -n "$peer" ]; then
     echo
-    printf 'CPU time, TKW ÷ GNOME Clocks: Clock tab %s, minimized %s' \
-        "**$(ratio "$(col tkw_clock 1)" "$(col peer_clock 1)")**" "**$(ratio "$(col tkw_min 1)" "$(col peer_min 1)")**"
-    [ -n "$stopwatch_runs" ] && printf ', stopwatch running %s' "**$(ratio "$(col tkw_sw 1)" "$(col peer_sw 1)")**"
+    printf 'CPU time, TKW ÷ GNOME Clocks: Clock tab %s; minimized %s' "$(vs clock)" "$(vs min)"
+    [ -n "$stopwatch_runs" ] && printf '; stopwatch running %s' "$(vs sw)"
     echo .
 else
     echo

@@ -35,7 +35,7 @@ peer_ensure() {
     peer_present && return 0
     local sudo=
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    local install=($sudo apt-get install -y --no-install-recommends gnome-clocks dbus)
+    local install=($sudo apt-get install -y --no-install-recommends gnome-clocks dbus libglib2.0-bin)
     { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2 || true
     peer_present
 }
