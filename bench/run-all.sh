@@ -44,9 +44,9 @@ bench() {
     bench "Memory" memory.sh
     bench "Idle cost" idle-cost.sh
     bench "Alarm popup" popup-latency.sh
+    bench "Second start" second-start.sh
     bench "Second start, first window covered" second-start-behind.sh
-    # Minimized and tray cases, where that benchmark is in the tree.
-    [ -f "$here/second-start.sh" ] && bench "Second start" second-start.sh
+    bench "Help file reader" rtf-reader.sh
     bench "Scale: 100 alarms" scale.sh
 } >"$out.new"
 mv "$out.new" "$out"

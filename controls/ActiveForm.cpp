@@ -1,6 +1,10 @@
 #include "ActiveForm.h"
 
+#include "NotificationArea.h"
+
 #include <QEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +16,8 @@ ActiveForm::ActiveForm(QWidget* window)
     Q_ASSERT(window->isWindow());
     setObjectName(QStringLiteral("ActiveForm1"));
     window->installEventFilter(this);
+    m_trayWatch.setInterval(1000);
+    connect(&m_trayWatch, &QTimer::timeout, this, &ActiveForm::checkNotificationArea);
 }
 
 void ActiveForm::setOnTop(bool on)
@@ -38,6 +44,7 @@ void ActiveForm::setOnTop(bool on)
 void ActiveForm::RestoreFromTray()
 {
     m_inTray = false;
+    hideTrayIcon();
     // On X11 the minimize request leaves the iconic start-up hint on the
     // hidden native window, so it would be mapped minimized again: the
     // platform window is put back to normal first.
@@ -54,11 +61,13 @@ bool ActiveForm::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Show && m_window->isVisible()) {
         m_inTray = false; // back on screen, whoever showed it
+        hideTrayIcon();
     } else if (event->type() == QEvent::WindowStateChange) {
-        if (m_trayOnMinimize && m_window->isMinimized() && m_window->isVisible()) {
+        if (m_trayOnMinimize && m_window->isMinimized() && m_window->isVisible() && NotificationArea::isAvailable()) {
             // State changes arrive synchronously for setWindowState(), so the
             // window is hidden before that call returns.
             m_inTray = true;
+            showTrayIcon();
             m_window->hide();
         } else if (m_inTray && m_window->isHidden() && !m_window->isMinimized()) {
             // The window manager reports the withdrawn window as normal; in the
@@ -67,4 +76,69 @@ bool ActiveForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ActiveForm::setTrayMenu(QMenu* menu)
+{
+    m_trayMenu = menu;
+    if (m_trayIcon)
+        m_trayIcon->setContextMenu(menu);
+}
+
+void ActiveForm::setTrayToolTip(const QString& text)
+{
+    m_trayToolTip = text;
+    if (m_trayIcon)
+        m_trayIcon->setToolTip(text);
+}
+
+void ActiveForm::removeTrayIcon()
+{
+    hideTrayIcon();
+}
+
+void ActiveForm::checkNotificationArea()
+{
+    if (!m_inTray || NotificationArea::isAvailable())
+        return;
+    m_inTray = false;
+    hideTrayIcon();
+    m_window->showMinimized();
+}
+
+void ActiveForm::showTrayIcon()
+{
+    if (!m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(this);
+        m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
+        connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            switch (reason) {
+            case QSystemTrayIcon::Trigger:
+            case QSystemTrayIcon::DoubleClick:
+                // The first click of a double click has already brought it back.
+                if (m_inTray)
+                    RestoreFromTray();
+                break;
+            case QSystemTrayIcon::Context:
+                Q_EMIT TrayMenuRequest();
+                break;
+            default:
+                break;
+            }
+        });
+    }
+    m_trayIcon->setIcon(m_window->windowIcon());
+    // The caption changes while minimized; the tooltip keeps the name.
+    m_trayIcon->setToolTip(m_trayToolTip.isEmpty() ? m_window->windowTitle() : m_trayToolTip);
+    // Trays that speak StatusNotifier show this menu themselves and never ask.
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->show();
+    m_trayWatch.start();
+}
+
+void ActiveForm::hideTrayIcon()
+{
+    m_trayWatch.stop();
+    if (m_trayIcon)
+        m_trayIcon->hide();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
 
+class QMenu;
+class QSystemTrayIcon;
 class QWidget;
 
 // The window-support control of each window: keeps its window above the
@@ -19,24 +23,48 @@ public:
     bool OnTop() const { return m_onTop; }
     void setOnTop(bool on);
 
-    // While true, minimizing the window hides it: minimized and hidden is the
-    // tray state, kept even when the window manager reports otherwise. No
-    // notification-area icon is made yet; TrayMenuRequest will come from it.
+    // While true, minimizing the window hides it and shows its icon in the
+    // notification area: minimized and hidden is the tray state, kept even
+    // when the window manager reports otherwise. A desktop without a
+    // notification area keeps the window minimized on the taskbar instead,
+    // as a hidden window without an icon could never be reached.
     bool trayOnMinimize() const { return m_trayOnMinimize; }
     void setTrayOnMinimize(bool on) { m_trayOnMinimize = on; }
 
     // Brings the window back shown normally, raised and active.
     void RestoreFromTray();
 
+    bool isInTray() const { return m_inTray; }
+    // The icon's menu and tooltip; the icon itself shows only while the
+    // window is in the tray, with the window's icon as its picture.
+    void setTrayMenu(QMenu* menu);
+    void setTrayToolTip(const QString& text);
+    // Made at the first trip to the tray; nullptr before.
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    // Takes the icon away at once, as when the program ends.
+    void removeTrayIcon();
+    // Run every second while in the tray: when the notification area has
+    // gone (its program ended), the window comes back minimized to the
+    // taskbar rather than staying hidden with no icon.
+    void checkNotificationArea();
+
 Q_SIGNALS:
-    // The user asked the notification-area icon for its menu.
+    // The user asked the notification-area icon for its menu, where the
+    // platform says so (trays that show the menu themselves may not).
     void TrayMenuRequest();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showTrayIcon();
+    void hideTrayIcon();
+
     QWidget* m_window;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QString m_trayToolTip;
+    QTimer m_trayWatch;
     bool m_onTop;
     bool m_trayOnMinimize = false;
     bool m_inTray = false;

@@ -14,6 +14,8 @@ packages=(
     xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox
     # package tests: build the .deb, read it, validate its desktop entry and AppStream metadata
     dpkg-dev file appstream desktop-file-utils
+    # desktop tests: a notification area (an XEmbed tray) for the tray tests
+    wmdocker libx11-dev
 )
 
 missing=()

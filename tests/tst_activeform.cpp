@@ -1,7 +1,10 @@
 #include "ActiveForm.h"
+#include "NotificationArea.h"
 #include "TestSandbox.h"
 
+#include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -53,6 +56,9 @@ class TestActiveForm : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The offscreen platform has no tray; the tray tests say there is one.
+    void initTestCase() { NotificationArea::setAvailableForTesting(true); }
+    void cleanupTestCase() { NotificationArea::setAvailableForTesting(std::nullopt); }
     void attachesToItsWindow();
     void onTopReadsLastValueSet();
     void onTopKeepsVisibleWindowInPlace_data();
@@ -66,6 +72,11 @@ private Q_SLOTS:
     void showingOtherwiseEndsTrayState();
     void minimizeWithoutTrayStaysVisible();
     void restoreFromTrayShowsNormally();
+    void trayIconShowsOnlyInTray();
+    void iconClicks_data();
+    void iconClicks();
+    void noNotificationAreaKeepsWindowOnTaskbar();
+    void notificationAreaGoneBringsWindowToTaskbar();
 };
 
 void TestActiveForm::attachesToItsWindow()
@@ -269,6 +280,114 @@ void TestActiveForm::restoreFromTrayShowsNormally()
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QCOMPARE(window.windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+}
+
+void TestActiveForm::trayIconShowsOnlyInTray()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral(" Jan 11  1:00:00 PM"));
+    ActiveForm form(&window);
+    QMenu menu;
+    form.setTrayMenu(&menu);
+    form.setTrayToolTip(QStringLiteral("Tickwell"));
+    QVERIFY(!form.trayIcon()); // none until the first trip
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    sendToTray(window, form);
+    QVERIFY(form.isInTray());
+    QSystemTrayIcon* icon = form.trayIcon();
+    QVERIFY(icon);
+    QVERIFY(icon->isVisible());
+    QCOMPARE(icon->toolTip(), QStringLiteral("Tickwell"));
+    QCOMPARE(icon->contextMenu(), &menu);
+    QVERIFY(!icon->icon().isNull() || window.windowIcon().isNull());
+
+    form.RestoreFromTray();
+    QVERIFY(!icon->isVisible());
+    QVERIFY(!form.isInTray());
+
+    // Shown back by other means, the icon goes too.
+    sendToTray(window, form);
+    QVERIFY(icon->isVisible());
+    window.showNormal();
+    QVERIFY(!icon->isVisible());
+
+    sendToTray(window, form);
+    form.removeTrayIcon();
+    QVERIFY(!icon->isVisible());
+}
+
+void TestActiveForm::iconClicks_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("restores");
+    QTest::addColumn<bool>("asksForMenu");
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger) << true << false;
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << true << false;
+    QTest::newRow("context") << int(QSystemTrayIcon::Context) << false << true;
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false << false;
+}
+
+void TestActiveForm::iconClicks()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, restores);
+    QFETCH(bool, asksForMenu);
+    QWidget window;
+    ActiveForm form(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    sendToTray(window, form);
+    QSignalSpy menuRequests(&form, &ActiveForm::TrayMenuRequest);
+
+    Q_EMIT form.trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+
+    QCOMPARE(window.isVisible(), restores);
+    QCOMPARE(form.isInTray(), !restores);
+    QCOMPARE(menuRequests.count(), asksForMenu ? 1 : 0);
+    // A double click starts with a click: the second report changes nothing.
+    Q_EMIT form.trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+}
+
+void TestActiveForm::noNotificationAreaKeepsWindowOnTaskbar()
+{
+    NotificationArea::setAvailableForTesting(false);
+    QWidget window;
+    ActiveForm form(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    sendToTray(window, form);
+
+    NotificationArea::setAvailableForTesting(true);
+    QVERIFY(window.isVisible()); // never hidden without an icon to bring it back
+    QVERIFY(window.isMinimized());
+    QVERIFY(!form.isInTray());
+    QVERIFY(!form.trayIcon() || !form.trayIcon()->isVisible());
+}
+
+void TestActiveForm::notificationAreaGoneBringsWindowToTaskbar()
+{
+    QWidget window;
+    ActiveForm form(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    sendToTray(window, form);
+    form.checkNotificationArea(); // still there: nothing happens
+    QVERIFY(window.isHidden());
+    QVERIFY(form.isInTray());
+
+    NotificationArea::setAvailableForTesting(false);
+    form.checkNotificationArea();
+    NotificationArea::setAvailableForTesting(true);
+
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMinimized());
+    QVERIFY(!form.isInTray());
+    QVERIFY(!form.trayIcon()->isVisible());
 }
 
 TKW_TEST_MAIN(TestActiveForm)

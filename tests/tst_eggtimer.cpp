@@ -6,6 +6,7 @@
 #include "FakeBeeper.h"
 #include "FakeClock.h"
 #include "Main.h"
+#include "NotificationArea.h"
 #include "Settings.h"
 #include "TestSandbox.h"
 #include "Twips.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -475,6 +477,9 @@ private Q_SLOTS:
         setDuration(w, 0, 0, 5);
         w->ARCmdStartET->click();
         w->ARCmdTabs_Click(tab);
+        // Offscreen has no notification area; without one the window would stay on the taskbar.
+        NotificationArea::setAvailableForTesting(how == QLatin1String("tray") ? std::optional<bool>(true) : std::nullopt);
+        const auto realTray = qScopeGuard([] { NotificationArea::setAvailableForTesting(std::nullopt); });
         if (how == QLatin1String("tray"))
             w->ActiveForm1->setTrayOnMinimize(true);
         if (how != QLatin1String("normal"))

@@ -26,6 +26,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("description");
+        QTest::newRow("out of memory") << 7 << 7 << "Out of memory";
         QTest::newRow("missing") << 53 << 53 << "File not found";
         QTest::newRow("denied") << 70 << 70 << "Permission denied";
         QTest::newRow("anything else") << 75 << 75 << "Path/File access error";

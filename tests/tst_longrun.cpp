@@ -27,6 +27,14 @@
 #include <map>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TKW_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TKW_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 // Records who was started, and when by the clock.
@@ -216,6 +224,10 @@ private Q_SLOTS:
         QVERIFY(boxes.shown.isEmpty());
         qInfo("%d alarms fired over %d ticks; resident %lld kB after a day, %lld kB at the end", fired, ticks,
               memoryAfterFirstDay, residentKb());
+#ifdef TKW_ADDRESS_SANITIZER
+        // The address sanitizer keeps freed memory in quarantine on purpose.
+        return;
+#endif
         // Flat: a month of firing adds no more than a few pages of allocator slack.
         QVERIFY(residentKb() - memoryAfterFirstDay < 4 * 1024);
     }

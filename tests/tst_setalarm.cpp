@@ -95,7 +95,7 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QByteArray header("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00"
-                          "\x01\x00\x08\x00data\x00\x00\x00\x00",
+                          "\x01\x00\x08\x00" "data\x00\x00\x00\x00",
                           44);
         f.write(header);
     }

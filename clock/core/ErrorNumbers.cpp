@@ -7,6 +7,8 @@ namespace ErrorNumbers {
 ErrorInfo fromNumber(int number)
 {
     switch (number) {
+    case OutOfMemory:
+        return {number, QStringLiteral("Out of memory")};
     case FileNotFound:
         return {number, QStringLiteral("File not found")};
     case PermissionDenied:

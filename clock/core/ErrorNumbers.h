@@ -11,6 +11,7 @@ struct ErrorInfo {
 
 namespace ErrorNumbers {
 
+constexpr int OutOfMemory = 7;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int FileAccessError = 75;

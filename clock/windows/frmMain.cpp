@@ -2,15 +2,19 @@
 
 #include "ARButton.h"
 #include "ActiveForm.h"
+#include "AppPaths.h"
 #include "ButtonColours.h"
 #include "ButtonPlus.h"
 #include "Clock.h"
 #include "ElapsedCounter.h"
 #include "Formats.h"
+#include "HandCursor.h"
 #include "ListAlarms.h"
 #include "OsVersion.h"
 #include "ProgramIcon.h"
+#include "Promotion.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "SystemColours.h"
 #include "Twips.h"
 #include "modTKW.h"
@@ -24,12 +28,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Tickwell");
-
-const char* const kPitches[] = {
-    "Know someone who forgets the little things? Tell them about Kinward.",
-    "Friends who juggle too much will thank you for telling them about Kinward.",
-    "Kinward keeps busy people on track. Pass it on to a friend who needs it.",
-};
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -47,6 +45,7 @@ frmMain::frmMain(QWidget* parent)
     setPalette(pal);
 
     createControls();
+    setUpTray();
 
     Timer1.setInterval(500);
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -85,8 +84,12 @@ void frmMain::layoutTabs()
 bool frmMain::Form_Load()
 {
     // 1. The promotional sentence, by the seconds of the moment.
-    lblPitch->setText(QLatin1String(kPitches[Clock::instance().now().time().second() % 3]));
-    // 2-3. Second start and mailbox: wired with the single-instance hand-over.
+    lblPitch->setText(Promotion::Pitches.at(Clock::instance().now().time().second() % 3));
+    // 2. Second start: wake the running copy and end without a window.
+    if (handOverToRunningCopy())
+        return false;
+    // 3.
+    recordMailbox();
     // 4.
     ActiveForm1->setOnTop(modTKW::OnTopOption);
     // 5.
@@ -106,7 +109,10 @@ bool frmMain::Form_Load()
     ARCmdTabs_Click(0);
     // 12.
     m_elapsedCounter = std::make_unique<ElapsedCounter>();
-    // 13. Hand pointer of the links: comes with the link labels' behaviour.
+    // 13.
+    const QCursor hand = loadHandCursor(AppPaths::programFolder());
+    lblMainURL->setCursor(hand);
+    lblTellAFriend->setCursor(hand);
     // 14.
     SetButtonColours(this);
     // 15. Start collapsed: comes with the collapse button.
@@ -292,7 +298,7 @@ void frmMain::Form_Unload(bool& Cancel)
         unloadAllWindows();
         return;
     }
-    // Send to tray: comes with the tray.
+    SendToTray();
     Cancel = true;
 }
 

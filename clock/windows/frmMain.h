@@ -16,12 +16,16 @@ class ActiveForm;
 class ARButton;
 class ButtonPlus;
 class ElapsedCounter;
+class InstanceLock;
+class Mailbox;
+class QAction;
 class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 
 // The clock's one permanent window: it owns the timers, the alarm list, the
 // stopwatch, the egg timer and the tray behaviour. The program ends when it
@@ -174,6 +178,40 @@ private:
     void releaseElapsedCounter();
     void showCurrentTimeAndDate();
     void showAlarmHere(const QString& argumentText);
+
+    // Window states, the tray and the second start (frmMain_tray.cpp).
+public:
+    // "Normal", "Minimized" (on the taskbar) or "InTray" (minimized and hidden).
+    QString CurrentWindowState() const;
+    // Close with "CloseToTray": into the tray, or onto the taskbar when the
+    // desktop has no notification area.
+    void SendToTray();
+    // The receiving end of the second start: only "WakeUp" acts.
+    void txtCommand_Change();
+    // The tray menu's About item.
+    void showAboutFromTray();
+
+    QMenu* mnuPopup1 = nullptr;
+    QAction* mnuRestore = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuClose = nullptr;
+    Mailbox* mailbox() const { return m_mailbox; }
+
+private:
+    void setUpTray();
+    // Load step 2: true when another copy runs; it has been woken and this
+    // copy must end.
+    bool handOverToRunningCopy();
+    // Load step 3.
+    void recordMailbox();
+    void ActiveForm1_TrayMenuRequest();
+    void mnuRestore_Click();
+    void mnuAbout_Click();
+    void mnuClose_Click();
+    void raiseOwnDialogs();
+
+    std::unique_ptr<InstanceLock> m_instanceLock;
+    Mailbox* m_mailbox = nullptr;
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
     QList<QPointer<QWidget>> m_ownPopups;

@@ -6,6 +6,7 @@
 #include "AppFonts.h"
 #include "ButtonPlus.h"
 #include "ListAlarms.h"
+#include "Promotion.h"
 #include "SystemColours.h"
 #include "Twips.h"
 
@@ -170,12 +171,12 @@ void frmMain::createControls()
     lblPitch = label(this, "lblPitch", QString(), twipsRect(120, 3390, 3615, 615), AppFonts::msSansSerif(8.25),
                      Qt::AlignHCenter | Qt::AlignTop);
     lblPitch->setWordWrap(true);
-    lblMainURL = label(this, "lblMainURL", QStringLiteral("www.kinward.example"), twipsRect(600, 4095, 2655, 255),
+    lblMainURL = label(this, "lblMainURL", Promotion::KinwardAddress, twipsRect(600, 4095, 2655, 255),
                        AppFonts::msSansSerif(9.75, false, true), Qt::AlignCenter);
     lblMainURL->setToolTip(QStringLiteral("Click to visit the Kinward website."));
     lblTellAFriend = label(this, "lblTellAFriend", QStringLiteral("Click here to tell a friend"),
                            twipsRect(720, 4455, 2415, 255), AppFonts::msSansSerif(9.75, false, true), Qt::AlignCenter);
-    lblTellAFriend->setToolTip(QStringLiteral("Tell a friend about Tickwell and Kinward by e-mail."));
+    lblTellAFriend->setToolTip(Promotion::TellAFriendTip);
     for (QLabel* link : {lblMainURL, lblTellAFriend}) {
         QPalette pal = link->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 0, 255));

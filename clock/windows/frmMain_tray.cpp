@@ -1,0 +1,164 @@
+// Window states, the notification-area icon with its menu, and the second
+// start that wakes the running copy instead of opening a second window.
+#include "frmMain.h"
+
+#include "frmAbout.h"
+
+#include "ActiveForm.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+const QString kNormal = QStringLiteral("Normal");
+const QString kMinimized = QStringLiteral("Minimized");
+const QString kInTray = QStringLiteral("InTray");
+} // namespace
+
+void frmMain::setUpTray()
+{
+    mnuPopup1 = new QMenu(QStringLiteral("Popup1"), this);
+    mnuPopup1->setObjectName(QStringLiteral("mnuPopup1"));
+    mnuRestore = mnuPopup1->addAction(QStringLiteral("&Restore"));
+    mnuRestore->setObjectName(QStringLiteral("mnuRestore"));
+    mnuPopup1->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+    mnuAbout = mnuPopup1->addAction(QStringLiteral("&About Moravel..."));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnuPopup1->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
+    mnuClose = mnuPopup1->addAction(QStringLiteral("E&xit"));
+    mnuClose->setObjectName(QStringLiteral("mnuClose"));
+    connect(mnuRestore, &QAction::triggered, this, &frmMain::mnuRestore_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
+
+    ActiveForm1->setTrayMenu(mnuPopup1);
+    ActiveForm1->setTrayToolTip(QStringLiteral("Tickwell"));
+    connect(ActiveForm1, &ActiveForm::TrayMenuRequest, this, &frmMain::ActiveForm1_TrayMenuRequest);
+    connect(txtCommand, &QLineEdit::textChanged, this, &frmMain::txtCommand_Change);
+    // An ended program leaves no icon behind.
+    connect(this, &frmMain::unloaded, ActiveForm1, &ActiveForm::removeTrayIcon);
+}
+
+bool frmMain::handOverToRunningCopy()
+{
+    m_instanceLock = std::make_unique<InstanceLock>(InstanceLock::currentProgramFile());
+    // Without a usable lock this copy runs: a clock that will not start is
+    // worse than a second window.
+    if (m_instanceLock->tryLock() != InstanceLock::Result::HeldByAnother)
+        return false;
+    m_instanceLock.reset();
+    SendToPrevInstance(QStringLiteral("WakeUp"));
+    return true;
+}
+
+void frmMain::recordMailbox()
+{
+    const qint64 id = QCoreApplication::applicationPid();
+    m_mailbox = new Mailbox(this);
+    m_mailbox->setObjectName(QStringLiteral("mailbox"));
+    connect(m_mailbox, &Mailbox::commandReceived, txtCommand, &QLineEdit::setText);
+    if (!m_mailbox->listen(id))
+        qWarning("Tickwell: a second start cannot reach this copy: %s", qPrintable(m_mailbox->errorString()));
+    // Written through at once, so a copy started right after finds it.
+    SettingsStore::instance().setActiveWindowHandle(QString::number(id));
+}
+
+QString frmMain::CurrentWindowState() const
+{
+    if (!(windowState() & Qt::WindowMinimized))
+        return kNormal;
+    return isVisible() ? kMinimized : kInTray;
+}
+
+void frmMain::txtCommand_Change()
+{
+    // An ended program is not brought back while it winds down.
+    if (txtCommand->text() != QLatin1String("WakeUp") || m_unloaded)
+        return;
+    const QString state = CurrentWindowState();
+    if (state == kInTray) {
+        ActiveForm1->RestoreFromTray();
+    } else {
+        if (state == kMinimized)
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    raiseOwnDialogs();
+    txtCommand->clear();
+}
+
+void frmMain::raiseOwnDialogs()
+{
+    // An open dialog of the program stays in front of the main window, the
+    // modal one (which holds the input) in front of all.
+    QWidget* const modal = QApplication::activeModalWidget();
+    QWidget* front = nullptr;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops) {
+        if (w != this && w != modal && w->isVisible() && qobject_cast<QDialog*>(w)) {
+            w->raise();
+            front = w;
+        }
+    }
+    if (modal && modal != this && modal->isVisible()) {
+        modal->raise();
+        front = modal;
+    }
+    if (front)
+        front->activateWindow();
+}
+
+void frmMain::SendToTray()
+{
+    // 1. From the taskbar the window first comes back, so the minimize below
+    //    takes it into the tray rather than leaving it where it is.
+    if (windowState() & Qt::WindowMinimized) {
+        hide();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    // 2-4. Only this minimize goes to the tray; the minimize button keeps
+    //      using the taskbar.
+    ActiveForm1->setTrayOnMinimize(true);
+    setWindowState(windowState() | Qt::WindowMinimized);
+    ActiveForm1->setTrayOnMinimize(false);
+}
+
+void frmMain::ActiveForm1_TrayMenuRequest()
+{
+    // Some trays have shown the attached menu already.
+    if (!mnuPopup1->isVisible())
+        mnuPopup1->popup(QCursor::pos());
+}
+
+void frmMain::mnuRestore_Click()
+{
+    ActiveForm1->RestoreFromTray();
+}
+
+void frmMain::mnuAbout_Click()
+{
+    showAboutFromTray();
+}
+
+void frmMain::showAboutFromTray()
+{
+    // Modeless and centred on the screen; the main window stays where it is,
+    // in the tray.
+    frmAbout::showModeless(this);
+}
+
+void frmMain::mnuClose_Click()
+{
+    modTKW::ExitRequest = QStringLiteral("DieNow");
+    bool ignored = false;
+    Form_Unload(ignored);
+}

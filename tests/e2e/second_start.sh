@@ -1,0 +1,245 @@
+# Starting the real clock a second time opens no second window: the second
+# copy wakes the first (normal, minimized, in the tray or minimized for want of
+# a tray) and ends within a second, also when it reaches nothing. Two copies
+# started together leave exactly one window, also over the lock of a killed
+# copy. As root, another user's copy cannot wake this user's clock.
+source "$TKW_E2E_LIB"
+e2e_init
+e2e_start_desktop
+
+prog="$E2E_TMP/program folder"
+e2e_program_folder "$prog"
+tkw="$prog/TKW"
+netclose=$E2E_TMP/netclose
+cc -O2 -o "$netclose" "$(dirname "$TKW_E2E_LIB")/tools/netclose.c" -lX11
+ini=$XDG_CONFIG_HOME/Tickwell.ini
+
+now_ms() { date +%s%3N; }
+hex() { printf '0x%x' "$1"; }
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+top_client() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //'; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'; }
+# Managed windows of the clock, mapped or minimized.
+tkw_clients() {
+    local w
+    for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g'); do
+        xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"TKW"' && echo "$w"
+    done
+    return 0
+}
+# The icon: a small window of the clock's, embedded in the tray.
+one_alive() {
+    local p n=0
+    for p in "$@"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
+    [ $n -eq 1 ]
+}
+no_tkw_clients() { [ -z "$(tkw_clients)" ]; }
+is_top() { [ "$(top_client)" = "$1" ]; }
+is_active() { [ "$(active_window)" = "$1" ]; }
+tray_icons() {
+    local w size
+    for w in $(xdotool search --onlyvisible --class '^TKW$' 2>/dev/null); do
+        size=$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')
+        [ "${size%x*}" -le 64 ] && [ "${size#*x}" -le 64 ] && echo "$w"
+    done
+    return 0
+}
+has_tray_icon() { [ -n "$(tray_icons)" ]; }
+no_tray_icon() { [ -z "$(tray_icons)" ]; }
+is_iconic() { [ "$(wm_state "$1")" = Iconic ]; }
+is_hidden() { ! is_viewable "$1"; }
+
+# Records every window the window manager takes on while a second copy runs.
+SPY=
+spy_start() {
+    xprop -spy -root _NET_CLIENT_LIST >"$E2E_TMP/spy" 2>/dev/null &
+    SPY=$!
+    E2E_PIDS+=($SPY)
+    e2e_wait_for 5 test -s "$E2E_TMP/spy"
+}
+spy_new_windows() { # known ids as arguments
+    kill "$SPY" 2>/dev/null || true
+    wait "$SPY" 2>/dev/null || true
+    sed 's/.*# //; s/,/ /g' "$E2E_TMP/spy" | tr ' ' '\n' | grep . | sort -u | grep -vxF -f <(printf '%s\n' "$@" none) || true
+}
+
+second_start() {
+    local known=("$@") t0 rc=0 took
+    spy_start
+    t0=$(now_ms)
+    timeout 10 "$tkw" >"$E2E_TMP/second.log" 2>&1 || rc=$?
+    took=$(($(now_ms) - t0))
+    [ $rc -eq 0 ] || e2e_fail "the second copy ended with $rc: $(cat "$E2E_TMP/second.log")"
+    [ $took -lt 1000 ] || e2e_fail "the second copy took $took ms to end"
+    sleep 0.3
+    local extra
+    extra=$(spy_new_windows "${known[@]}")
+    [ -z "$extra" ] || e2e_fail "a second window appeared: $extra"
+    echo "  second copy ended in $took ms"
+}
+
+expect_woken() { # window id (decimal)
+    local w=$1 h
+    h=$(hex "$w")
+    e2e_wait_for 3 is_viewable "$w" || e2e_fail "the first window is not back on screen"
+    [ "$(wm_state "$w")" = Normal ] || e2e_fail "the first window is $(wm_state "$w"), not Normal"
+    e2e_wait_for 3 is_top "$h" || e2e_fail "the first window is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+    e2e_wait_for 3 is_active "$h" || e2e_fail "the first window is not active: $(active_window)"
+    [ "$(tkw_clients | wc -l)" -eq 1 ] || e2e_fail "more than one clock window: $(tkw_clients)"
+}
+
+start_first() {
+    e2e_spawn "$tkw"
+    FIRST=$!
+    W=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
+    e2e_wait_for 5 grep -q "Handle=$FIRST" "$ini" || e2e_fail "no mailbox record: $(cat "$ini" 2>/dev/null)"
+}
+
+close_window() { # through the window manager, as the close box does
+    "$netclose" "$1"
+}
+
+echo "two copies started together"
+for round in 1 2 3 4 5; do
+    "$tkw" &
+    a=$!
+    "$tkw" &
+    b=$!
+    E2E_PIDS+=($a $b)
+    e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "no clock window in round $round"
+    e2e_wait_for 5 one_alive $a $b || e2e_fail "round $round: both copies still running"
+    sleep 0.5 # a late second window would show by now
+    one_alive $a $b || e2e_fail "round $round: no copy left running"
+    [ "$(tkw_clients | wc -l)" -eq 1 ] || e2e_fail "round $round: windows $(tkw_clients)"
+    # Killed, not closed: the next round must take over its lock and mailbox.
+    kill -9 $a $b 2>/dev/null || true
+    wait $a $b 2>/dev/null || true
+    e2e_wait_for 5 no_tkw_clients || e2e_fail "round $round: the killed window stayed"
+done
+echo "  one window in each of 5 rounds"
+
+start_first
+xmessage -geometry 700x600+100+50 "A window in front of the clock" &
+E2E_PIDS+=($!)
+cover=$(e2e_wait_window xmessage 10) || e2e_fail "no covering window"
+xdotool windowactivate --sync "$cover"
+
+echo "first copy shown normally, behind another window"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+
+echo "first copy minimized"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+
+echo "close to tray without a notification area: minimized instead"
+printf '[Options]\nCloseToTray=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
+close_window "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "the window is $(wm_state "$W"), not on the taskbar"
+kill -0 "$FIRST" || e2e_fail "the clock ended"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+
+echo "first copy in the tray"
+wmdocker >"$E2E_TMP/tray.log" 2>&1 &
+TRAY=$!
+E2E_PIDS+=($TRAY)
+e2e_wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"Docker\""' || e2e_fail "the tray did not start"
+close_window "$W"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+e2e_wait_for 3 no_tray_icon || e2e_fail "the tray icon stayed"
+
+echo "closed while minimized to the taskbar: into the tray; the minimize button still uses the taskbar"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
+"$netclose" "$W"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+sleep 0.3
+is_hidden "$W" || e2e_fail "the window came back from the tray by itself"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "the minimize button did not use the taskbar"
+no_tray_icon || e2e_fail "a plain minimize showed the tray icon"
+xdotool windowactivate --sync "$W"
+expect_woken "$W"
+
+echo "a click on the tray icon brings it back"
+close_window "$W"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+icon=$(tray_icons | head -1)
+sleep 0.3 # embedded and shown
+xdotool mousemove --window "$icon" 5 5 click 1
+expect_woken "$W"
+
+echo "the tray goes away while the window is in it: back on the taskbar"
+close_window "$W"
+e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
+e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+kill "$TRAY"
+wait "$TRAY" 2>/dev/null || true
+e2e_wait_for 5 is_iconic "$W" || e2e_fail "the window stayed hidden without a tray: $(wm_state "$W")"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+
+echo "no mailbox record, or a stale one"
+for record in "" "Handle=1"; do
+    xdotool windowminimize --sync "$W"
+    printf '[ActiveWindow]\n%s\n' "$record" >"$ini"
+    second_start "$(hex "$W")" "$(hex "$cover")"
+    sleep 0.3
+    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "the first window was woken without a record ($record)"
+    grep -qx "$record" "$ini" || e2e_fail "the second copy changed the record: $(cat "$ini")"
+    xdotool windowactivate --sync "$W"
+done
+printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$ini"
+
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    echo "another user's second start, given this user's record and runtime folder"
+    other=$(mktemp -d /tmp/tkw-e2e-other.XXXXXX)
+    trap 'rm -rf "$other"; e2e_cleanup' EXIT
+    mkdir -p "$other/prog" "$other/home/.config" "$other/tmp"
+    cp -p "$prog"/* "$other/prog/"
+    printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$other/home/.config/Tickwell.ini"
+    chown -R nobody "$other"
+    chmod 755 "$other"
+    as_other() {
+        exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env HOME="$other/home" XDG_CONFIG_HOME="$other/home/.config" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+            TMPDIR="$other/tmp" "$other/prog/TKW"
+    }
+    # That user's own clock first, so the next start there is a second start.
+    as_other >"$E2E_TMP/other.log" 2>&1 &
+    theirs=$!
+    E2E_PIDS+=($theirs)
+    e2e_wait_for 10 grep -q "Handle=$theirs" "$other/home/.config/Tickwell.ini" \
+        || e2e_fail "the other user's clock did not start: $(ls -la "$other/home/.config"; cat "$other/home/.config/Tickwell.ini"; cat "$E2E_TMP/other.log")"
+    printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$other/home/.config/Tickwell.ini"
+    xdotool windowminimize --sync "$W"
+    t0=$(now_ms)
+    rc=0
+    timeout 10 bash -c "$(declare -f as_other); other='$other' XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR' as_other" \
+        >>"$E2E_TMP/other.log" 2>&1 || rc=$?
+    took=$(($(now_ms) - t0))
+    [ $rc -eq 0 ] && [ $took -lt 1000 ] || e2e_fail "the other user's second copy: rc $rc after $took ms"
+    sleep 0.3
+    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "another user's second start woke this user's clock"
+    kill -0 $theirs 2>/dev/null || e2e_fail "the other user's clock ended"
+    echo "  their second copy ended in $took ms; this clock stayed minimized"
+    kill $theirs 2>/dev/null || true
+    wait $theirs 2>/dev/null || true
+    xdotool windowactivate --sync "$W"
+else
+    echo "another user: skipped (needs root)"
+fi
+
+kill -0 "$FIRST" || e2e_fail "the first copy ended"
+echo PASS

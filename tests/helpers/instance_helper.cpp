@@ -1,0 +1,40 @@
+// A second process for the single-instance tests.
+//   lock PROGRAM      prints "locked", "held" or "unavailable"; when locked,
+//                     keeps the lock until standard input closes or it is killed
+//   send ID TEXT MS   sends TEXT to mailbox ID; exit 0 when acknowledged
+//   prev TEXT         SendToPrevInstance(TEXT) through the mailbox record
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("lock")) {
+        InstanceLock lock(args[1]);
+        switch (lock.tryLock()) {
+        case InstanceLock::Result::Acquired:
+            std::puts("locked");
+            std::fflush(stdout);
+            while (std::getchar() != EOF) {
+            }
+            return 0;
+        case InstanceLock::Result::HeldByAnother:
+            std::puts("held");
+            return 0;
+        case InstanceLock::Result::Unavailable:
+            std::puts("unavailable");
+            return 0;
+        }
+    }
+    if (args.size() == 4 && args[0] == QLatin1String("send"))
+        return SingleInstance::send(args[1].toLongLong(), args[2], args[3].toInt()) ? 0 : 1;
+    if (args.size() == 2 && args[0] == QLatin1String("prev")) {
+        SendToPrevInstance(args[1]);
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,483 @@
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "TestSandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/instance_helper");
+}
+
+// Runs the helper to its end while this process keeps serving its events.
+int runHelper(const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    QSignalSpy finished(&p, &QProcess::finished);
+    p.start(helperPath(), args);
+    if (!p.waitForStarted(5000))
+        return -1;
+    if (!finished.wait(10000))
+        return -2;
+    if (out)
+        *out = p.readAllStandardOutput().trimmed();
+    return p.exitCode();
+}
+
+// A caller that speaks the raw protocol without waiting: the mailbox runs in
+// this very thread.
+struct RawCaller {
+    QLocalSocket socket;
+    QByteArray reply;
+
+    explicit RawCaller(const QString& path)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [this] { reply += socket.readAll(); });
+        socket.connectToServer(path);
+    }
+    bool closedByServer() const { return socket.state() == QLocalSocket::UnconnectedState; }
+};
+
+constexpr qint64 kId = 424242;
+
+sockaddr_un socketAddress(const QByteArray& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    for (size_t i = 0; i < sizeof addr.sun_path - 1 && i < size_t(path.size()); ++i)
+        addr.sun_path[i] = path.at(qsizetype(i));
+    return addr;
+}
+
+// What a copy killed while listening leaves: the socket file, nobody behind it.
+bool leaveDeadSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr = socketAddress(QFile::encodeName(path));
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 1) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok && QFile::exists(path);
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QFile::exists(helperPath())); }
+
+    void idFromRecord_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("number") << "31337" << qint64(31337);
+        QTest::newRow("digits then text") << "12ab" << qint64(12);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("text") << "Handle" << qint64(0);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("negative") << "-5" << qint64(0);
+        QTest::newRow("leading space") << " 5" << qint64(0);
+        QTest::newRow("decimal point") << "5.9" << qint64(5);
+        QTest::newRow("too big") << "99999999999999999999999" << qint64(0);
+        QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807LL);
+        QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0663\u0664") << qint64(0);
+    }
+
+    void idFromRecord()
+    {
+        QFETCH(QString, record);
+        QFETCH(qint64, id);
+        QCOMPARE(SingleInstance::idFromRecord(record), id);
+    }
+
+    void lockIsPerResolvedProgramFile()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("TKW-link"));
+        QVERIFY(QFile::link(helperPath(), link));
+        QCOMPARE(SingleInstance::lockFilePath(link), SingleInstance::lockFilePath(helperPath()));
+        QCOMPARE(QFileInfo(SingleInstance::lockFilePath(link)).absolutePath(),
+                 testSandbox().root() + QStringLiteral("/runtime"));
+        QVERIFY(SingleInstance::lockFilePath(QCoreApplication::applicationFilePath())
+                != SingleInstance::lockFilePath(helperPath()));
+    }
+
+    void oneCopyHoldsTheLock()
+    {
+        const QString program = QStringLiteral("/opt/one/TKW");
+        auto first = std::make_unique<InstanceLock>(program);
+        QCOMPARE(first->tryLock(), InstanceLock::Result::Acquired);
+        InstanceLock second(program);
+        QCOMPARE(second.tryLock(), InstanceLock::Result::HeldByAnother);
+        InstanceLock otherProgram(QStringLiteral("/opt/two/TKW"));
+        QCOMPARE(otherProgram.tryLock(), InstanceLock::Result::Acquired);
+
+        // Held by another process as well.
+        QByteArray out;
+        QCOMPARE(runHelper({QStringLiteral("lock"), program}, &out), 0);
+        QCOMPARE(out, QByteArray("held"));
+
+        first.reset();
+        QCOMPARE(second.tryLock(), InstanceLock::Result::Acquired);
+    }
+
+    void lockOfACrashedCopyIsTakenOver()
+    {
+        const QString program = QStringLiteral("/opt/crash/TKW");
+        QProcess holder;
+        holder.start(helperPath(), {QStringLiteral("lock"), program});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+        InstanceLock meanwhile(program);
+        QCOMPARE(meanwhile.tryLock(), InstanceLock::Result::HeldByAnother);
+
+        holder.kill(); // no chance to clean up
+        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(QFile::exists(SingleInstance::lockFilePath(program)));
+
+        InstanceLock next(program);
+        QCOMPARE(next.tryLock(), InstanceLock::Result::Acquired);
+    }
+
+    void twoCopiesStartedTogetherOneWins()
+    {
+        // As at log-on, when both the per-user and the machine-wide entry start a copy.
+        for (int round = 0; round < 15; ++round) {
+            const QString program = QStringLiteral("/opt/race%1/TKW").arg(round);
+            QProcess a;
+            QProcess b;
+            a.start(helperPath(), {QStringLiteral("lock"), program});
+            b.start(helperPath(), {QStringLiteral("lock"), program});
+            QVERIFY(a.waitForReadyRead(5000));
+            QVERIFY(b.waitForReadyRead(5000));
+            const QByteArray ra = a.readLine().trimmed();
+            const QByteArray rb = b.readLine().trimmed();
+            QVERIFY2((ra == "locked" && rb == "held") || (ra == "held" && rb == "locked"), ra + " / " + rb);
+            a.closeWriteChannel();
+            b.closeWriteChannel();
+            QVERIFY(a.waitForFinished(5000));
+            QVERIFY(b.waitForFinished(5000));
+        }
+    }
+
+    void unsafeRuntimeFolderIsNeverUsed_data()
+    {
+        QTest::addColumn<QString>("session"); // XDG_RUNTIME_DIR: "open", "unreachable" or none
+        QTest::addColumn<int>("fallbackMode"); // of <tmp>/runtime-<user>; 0: absent
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("open session folder, fresh fallback") << "open" << 0 << true;
+        QTest::newRow("unreachable session folder, fresh fallback") << "unreachable" << 0 << true;
+        QTest::newRow("unreachable session folder, fallback open to others") << "unreachable" << 0755 << false;
+        QTest::newRow("no session folder, fresh fallback") << QString() << 0 << true;
+        QTest::newRow("no session folder, fallback open to others") << QString() << 0755 << false;
+    }
+
+    void unsafeRuntimeFolderIsNeverUsed()
+    {
+        QFETCH(QString, session);
+        QFETCH(int, fallbackMode);
+        QFETCH(bool, usable);
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
+        });
+        QTemporaryDir tmp(testSandbox().root() + QStringLiteral("/tmp-XXXXXX"));
+        QTemporaryDir open(testSandbox().root() + QStringLiteral("/open-XXXXXX"));
+        QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0705) == 0);
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QString fallback = tmp.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+        if (fallbackMode) {
+            QVERIFY(QDir().mkpath(fallback));
+            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), mode_t(fallbackMode)) == 0);
+        }
+        if (session == QLatin1String("open"))
+            qputenv("XDG_RUNTIME_DIR", open.path().toLocal8Bit());
+        else if (session == QLatin1String("unreachable")) // cannot be looked at nor made
+            qputenv("XDG_RUNTIME_DIR", QByteArrayLiteral("/proc/self/no-such-folder/run"));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        InstanceLock lock(QStringLiteral("/opt/unsafe/TKW"));
+        const InstanceLock::Result result = lock.tryLock();
+        Mailbox box;
+        const bool listening = box.listen(kId);
+
+        QVERIFY(!lock.fileName().startsWith(open.path()));
+        if (usable) {
+            QCOMPARE(result, InstanceLock::Result::Acquired);
+            QVERIFY(lock.fileName().startsWith(fallback + QLatin1Char('/')));
+            QVERIFY(listening);
+            QVERIFY(box.socketPath().startsWith(fallback + QLatin1Char('/')));
+        } else {
+            // Run as the only copy, with no mailbox.
+            QCOMPARE(result, InstanceLock::Result::Unavailable);
+            QVERIFY(!listening);
+        }
+    }
+
+    void wakeUpIsHandledBeforeTheSenderGoes()
+    {
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        QStringList handled;
+        connect(&box, &Mailbox::commandReceived, this, [&](const QString& t) { handled << t; });
+        QCOMPARE(runHelper({QStringLiteral("send"), QString::number(kId), QStringLiteral("WakeUp"),
+                            QStringLiteral("5000")}),
+                 0);
+        QCOMPARE(handled, QStringList{QStringLiteral("WakeUp")});
+        QTRY_COMPARE(box.openConnections(), 0);
+    }
+
+    void textsArriveAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("WakeUp") << QByteArray("WakeUp\n") << QStringLiteral("WakeUp");
+        QTest::newRow("other case") << QByteArray("wakeup\n") << QStringLiteral("wakeup");
+        QTest::newRow("carriage return kept") << QByteArray("WakeUp\r\n") << QStringLiteral("WakeUp\r");
+        QTest::newRow("empty") << QByteArray("\n") << QString();
+        QTest::newRow("8-bit") << QByteArray("R\xe9veil\n") << QString::fromUtf8("R\u00e9veil");
+        QTest::newRow("NUL inside") << QByteArray("Wake\0Up\n", 8) << QString::fromLatin1("Wake\0Up", 7);
+        QTest::newRow("only the first line") << QByteArray("WakeUp\nDieNow\n") << QStringLiteral("WakeUp");
+        QTest::newRow("just within the limit") << QByteArray(Mailbox::MaxCommandBytes, 'x') + '\n'
+                                               << QString(Mailbox::MaxCommandBytes, QLatin1Char('x'));
+    }
+
+    void textsArriveAsSent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        RawCaller caller(SingleInstance::mailboxPath(kId));
+        caller.socket.write(bytes);
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), text);
+        QTRY_COMPARE(caller.reply, QByteArray("OK\n"));
+        QTRY_VERIFY(caller.closedByServer());
+        QCOMPARE(received.count(), 1);
+    }
+
+    void badInputIsDroppedUnanswered_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("line too long") << QByteArray(Mailbox::MaxCommandBytes + 1, 'x') + '\n';
+        QTest::newRow("a megabyte without a line feed") << QByteArray(1 << 20, '\x7f');
+        QTest::newRow("binary, no line feed") << QByteArray::fromHex("00ff10feca");
+        QTest::newRow("nothing at all") << QByteArray();
+    }
+
+    void badInputIsDroppedUnanswered()
+    {
+        QFETCH(QByteArray, bytes);
+        Mailbox box;
+        box.setIdleTimeout(50);
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        RawCaller caller(SingleInstance::mailboxPath(kId));
+        caller.socket.write(bytes);
+        QTRY_VERIFY(caller.closedByServer());
+        QCOMPARE(received.count(), 0);
+        QVERIFY(caller.reply.isEmpty());
+        QTRY_COMPARE(box.openConnections(), 0);
+
+        // And the mailbox still works.
+        RawCaller next(SingleInstance::mailboxPath(kId));
+        next.socket.write("WakeUp\n");
+        QTRY_COMPARE(received.count(), 1);
+    }
+
+    void manyQuickCallers()
+    {
+        Mailbox box;
+        box.setIdleTimeout(100);
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        // Far more at once than it serves: the extra ones are turned away.
+        std::vector<std::unique_ptr<RawCaller>> callers;
+        for (int i = 0; i < 300; ++i) {
+            callers.push_back(std::make_unique<RawCaller>(SingleInstance::mailboxPath(kId)));
+            QLocalSocket& s = callers.back()->socket;
+            if (i % 3 == 0 && s.state() == QLocalSocket::ConnectedState)
+                s.write("x"); // starts, never finishes
+            if (i % 7 == 0)
+                s.abort(); // gone at once
+            if (i % 10 == 0)
+                QCoreApplication::processEvents();
+            QVERIFY(box.openConnections() <= Mailbox::MaxConnections);
+        }
+        QTRY_COMPARE(box.openConnections(), 0);
+        QCOMPARE(received.count(), 0);
+        callers.clear();
+
+        QCOMPARE(runHelper({QStringLiteral("send"), QString::number(kId), QStringLiteral("WakeUp"),
+                            QStringLiteral("5000")}),
+                 0);
+        QCOMPARE(received.count(), 1);
+    }
+
+    void sendWithoutReceiverEndsAtOnce()
+    {
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!SingleInstance::send(kId, QStringLiteral("WakeUp"), 5000));
+        QVERIFY(!SingleInstance::send(0, QStringLiteral("WakeUp"), 5000));
+        // A socket left behind by a crashed copy.
+        const QString file = SingleInstance::mailboxPath(kId);
+        QVERIFY(leaveDeadSocket(file));
+        QVERIFY(!SingleInstance::send(kId, QStringLiteral("WakeUp"), 5000));
+        QFile::remove(file);
+        // A plain file where the socket would be.
+        QFile placeholder(file);
+        QVERIFY(placeholder.open(QIODevice::WriteOnly));
+        placeholder.close();
+        QVERIFY(!SingleInstance::send(kId, QStringLiteral("WakeUp"), 5000));
+        QFile::remove(file);
+        QVERIFY2(t.elapsed() < 4000, "did not wait for its limit");
+    }
+
+    void silentReceiverIsGivenUpOn()
+    {
+        QLocalServer mute; // takes the call, never answers
+        QVERIFY(mute.listen(SingleInstance::mailboxPath(kId)));
+        QVERIFY(!SingleInstance::send(kId, QStringLiteral("WakeUp"), 100));
+    }
+
+    void mailboxReplacesSocketOfCrashedCopy()
+    {
+        const QString path = SingleInstance::mailboxPath(kId);
+        QVERIFY(leaveDeadSocket(path));
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        RawCaller caller(path);
+        caller.socket.write("WakeUp\n");
+        QTRY_COMPARE(received.count(), 1);
+    }
+
+    void socketIsTheUsersOnly()
+    {
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(box.socketPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 077), 0);
+        QCOMPARE(st.st_uid, geteuid());
+        QCOMPARE(::stat(QFile::encodeName(SingleInstance::runtimeFolder()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 077), 0);
+    }
+
+    void anotherUserIsNotHeard()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        // Open both doors on purpose, so only the credential check is left.
+        const QByteArray path = QFile::encodeName(box.socketPath());
+        const QByteArray folder = QFile::encodeName(SingleInstance::runtimeFolder());
+        const QByteArray root = QFile::encodeName(testSandbox().root());
+        ::chmod(folder.constData(), 0711);
+        ::chmod(root.constData(), 0711);
+        ::chmod(path.constData(), 0777);
+        const auto closeDoors = qScopeGuard([&] {
+            ::chmod(folder.constData(), 0700);
+            ::chmod(root.constData(), 0700);
+        });
+
+        sockaddr_un addr = socketAddress(path);
+        // The child reports through a pipe: Qt may reap it before we could.
+        int report[2];
+        QCOMPARE(::pipe2(report, O_NONBLOCK | O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only async-signal-safe calls from here.
+            auto done = [&](char code) {
+                (void)::write(report[1], &code, 1);
+                _exit(0);
+            };
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                done('u');
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                done('c'); // the doors were meant to be open
+            if (::send(fd, "WakeUp\n", 7, MSG_NOSIGNAL) != 7)
+                done('0'); // already dropped
+            char reply[4];
+            const ssize_t n = ::read(fd, reply, sizeof reply); // closed unanswered
+            done(n <= 0 ? '0' : 'a');
+        }
+        QVERIFY(child > 0);
+        ::close(report[1]);
+        char code = 0;
+        const auto reported = [&] {
+            if (!code && ::read(report[0], &code, 1) != 1)
+                code = 0;
+            return code != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), 10000);
+        ::close(report[0]);
+        QCOMPARE(code, '0');
+        QTest::qWait(20);
+        QCOMPARE(received.count(), 0);
+    }
+
+    void sendToPrevInstanceFollowsTheRecord_data()
+    {
+        QTest::addColumn<QString>("record"); // %1: the mailbox id
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("id") << "%1" << true;
+        QTest::newRow("id and junk") << "%1 (old)" << true;
+        QTest::newRow("no record") << QString() << false;
+        QTest::newRow("no digits") << "none" << false;
+        QTest::newRow("stale id") << "1" << false;
+    }
+
+    void sendToPrevInstanceFollowsTheRecord()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, reached);
+        IniSettingsStore store;
+        QFile::remove(store.fileName(QStringLiteral("Tickwell")));
+        if (!record.isNull())
+            QVERIFY(store.setActiveWindowHandle(record.contains(QLatin1String("%1")) ? record.arg(kId) : record));
+        Mailbox box;
+        QVERIFY(box.listen(kId));
+        QSignalSpy received(&box, &Mailbox::commandReceived);
+        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp")}), 0);
+        QCOMPARE(received.count(), reached ? 1 : 0);
+    }
+};
+
+TKW_TEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,495 @@
+#include "ActiveForm.h"
+#include "AppPaths.h"
+#include "FakeClock.h"
+#include "Main.h"
+#include "NotificationArea.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "TestSandbox.h"
+#include "frmMain.h"
+#include "modTKW.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMutex>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/instance_helper");
+}
+
+// Another copy of the program, from this process's point of view: it holds
+// the lock of the same program file and listens on its own mailbox, on a
+// thread of its own so it can answer while the second start waits.
+class OtherCopy
+{
+public:
+    static constexpr qint64 Id = 777001;
+
+    explicit OtherCopy(bool withMailbox = true)
+        : m_lock(InstanceLock::currentProgramFile())
+    {
+        QVERIFY(m_lock.tryLock() == InstanceLock::Result::Acquired);
+        if (!withMailbox)
+            return;
+        m_box = new Mailbox;
+        QObject::connect(m_box, &Mailbox::commandReceived, m_box, [this](const QString& text) {
+            const QMutexLocker lock(&m_mutex);
+            m_received << text;
+        });
+        m_box->moveToThread(&m_thread);
+        m_thread.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            m_box, [&] { listening = m_box->listen(Id); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+    }
+    ~OtherCopy()
+    {
+        if (m_box) {
+            QMetaObject::invokeMethod(m_box, [this] { delete m_box; }, Qt::BlockingQueuedConnection);
+            m_thread.quit();
+            m_thread.wait();
+        }
+    }
+    QStringList received() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
+private:
+    InstanceLock m_lock;
+    QThread m_thread;
+    Mailbox* m_box = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_received;
+};
+
+int runHelper(const QStringList& args)
+{
+    QProcess p;
+    QSignalSpy finished(&p, &QProcess::finished);
+    p.start(helperPath(), args);
+    if (!p.waitForStarted(5000) || !finished.wait(10000))
+        return -1;
+    return p.exitCode();
+}
+
+QList<QWidget*> visibleTopLevels()
+{
+    QList<QWidget*> shown;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops) {
+        if (w->isVisible())
+            shown << w;
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestTray : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<frmMain> m_window;
+
+    frmMain* start()
+    {
+        m_window.reset(modTKW::Main());
+        if (m_window)
+            QTest::qWaitForWindowExposed(m_window.get());
+        return m_window.get();
+    }
+
+    static void setCloseToTray(bool on)
+    {
+        SettingsStore::instance().writeBool(QStringLiteral("TKW"), QStringLiteral("Options"),
+                                            QStringLiteral("CloseToTray"), on);
+    }
+
+    static void putInState(frmMain* w, const QString& state)
+    {
+        if (state == QLatin1String("Minimized")) {
+            w->setWindowState(Qt::WindowMinimized);
+        } else if (state == QLatin1String("InTray")) {
+            NotificationArea::setAvailableForTesting(true);
+            w->SendToTray();
+        } else if (state == QLatin1String("Normal, hidden")) {
+            w->hide(); // as while one of its dialogs is open
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QFile::exists(helperPath())); }
+
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setForTesting(m_dir->path(), m_dir->path());
+        modTKW::resetState();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
+        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
+        QFile::remove(testSandbox().configHome() + QStringLiteral("/Tickwell.ini"));
+        NotificationArea::setAvailableForTesting(false); // as offscreen really is
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_clock.reset();
+        modTKW::resetState();
+        NotificationArea::setAvailableForTesting(std::nullopt);
+    }
+
+    void currentWindowState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("normal") << "Normal" << "Normal";
+        QTest::newRow("normal, hidden") << "Normal, hidden" << "Normal";
+        QTest::newRow("minimized") << "Minimized" << "Minimized";
+        QTest::newRow("in the tray") << "InTray" << "InTray";
+    }
+
+    void currentWindowState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, word);
+        frmMain* w = start();
+        putInState(w, state);
+        QCOMPARE(w->CurrentWindowState(), word);
+    }
+
+    void wakeUpBringsTheWindowBack_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("normal") << "Normal";
+        QTest::newRow("normal, hidden") << "Normal, hidden";
+        QTest::newRow("minimized") << "Minimized";
+        QTest::newRow("in the tray") << "InTray";
+    }
+
+    void wakeUpBringsTheWindowBack()
+    {
+        QFETCH(QString, state);
+        frmMain* w = start();
+        putInState(w, state);
+        w->setWindowTitle(QStringLiteral(" Jan 11  1:00:00 PM"));
+
+        w->txtCommand->setText(QStringLiteral("WakeUp"));
+
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QVERIFY(!w->ActiveForm1->isInTray());
+        QVERIFY(!w->ActiveForm1->trayIcon() || !w->ActiveForm1->trayIcon()->isVisible());
+        if (state == QLatin1String("Minimized") || state == QLatin1String("InTray"))
+            QCOMPARE(w->windowTitle(), QStringLiteral("Tickwell"));
+        // Offscreen keeps no active widget across a hide; the window level does.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), w->windowHandle());
+        QVERIFY(w->txtCommand->text().isEmpty()); // ready for the next one
+    }
+
+    void otherTextsAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lower case") << "wakeup";
+        QTest::newRow("upper case") << "WAKEUP";
+        QTest::newRow("trailing space") << "WakeUp ";
+        QTest::newRow("leading space") << " WakeUp";
+        QTest::newRow("carriage return") << "WakeUp\r";
+        QTest::newRow("exit word") << "DieNow";
+        QTest::newRow("markup") << "<b>WakeUp</b>";
+    }
+
+    void otherTextsAreLeftAlone()
+    {
+        QFETCH(QString, text);
+        frmMain* w = start();
+        w->setWindowState(Qt::WindowMinimized);
+        w->txtCommand->setText(text);
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
+        QCOMPARE(w->txtCommand->text(), text); // left in the box
+        // The next real one still works.
+        w->txtCommand->setText(QStringLiteral("WakeUp"));
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
+    }
+
+    void wakeUpKeepsOpenDialogInFront()
+    {
+        frmMain* w = start();
+        QDialog about; // modeless, as About from the tray
+        NotificationArea::setAvailableForTesting(true);
+        w->SendToTray();
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), about.windowHandle());
+
+        w->txtCommand->setText(QStringLiteral("WakeUp"));
+        QTest::qWait(50); // every activation request has landed
+
+        QVERIFY(w->isVisible());
+        QCOMPARE(QGuiApplication::focusWindow(), about.windowHandle());
+    }
+
+    void wakeUpKeepsModalDialogInFront()
+    {
+        frmMain* w = start();
+        QDialog dialog;
+        bool hiddenMeanwhile = false;
+        bool shownByWakeUp = false;
+        QWindow* focus = nullptr;
+        QWidget* modal = nullptr;
+        QTimer::singleShot(0, &dialog, [&] {
+            hiddenMeanwhile = !w->isVisible(); // hidden while its dialog is open
+            w->txtCommand->setText(QStringLiteral("WakeUp"));
+            shownByWakeUp = w->isVisible();
+            QTest::qWait(50);
+            focus = QGuiApplication::focusWindow();
+            modal = QApplication::activeModalWidget();
+            dialog.reject();
+        });
+        w->execOwnDialog(dialog);
+        QVERIFY(hiddenMeanwhile);
+        QVERIFY(shownByWakeUp);
+        QCOMPARE(focus, dialog.windowHandle());
+        QCOMPARE(modal, &dialog);
+        QVERIFY(w->isVisible());
+    }
+
+    void sendToTray_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("fromMinimized");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("tray, from normal") << true << false << "InTray";
+        QTest::newRow("tray, from the taskbar") << true << true << "InTray";
+        QTest::newRow("no tray, from normal") << false << false << "Minimized";
+        QTest::newRow("no tray, from the taskbar") << false << true << "Minimized";
+    }
+
+    void sendToTray()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, fromMinimized);
+        QFETCH(QString, word);
+        NotificationArea::setAvailableForTesting(tray);
+        frmMain* w = start();
+        if (fromMinimized)
+            w->setWindowState(Qt::WindowMinimized);
+
+        w->SendToTray();
+
+        QCOMPARE(w->CurrentWindowState(), word);
+        QVERIFY(!w->ActiveForm1->trayOnMinimize());
+        QSystemTrayIcon* icon = w->ActiveForm1->trayIcon();
+        QCOMPARE(icon && icon->isVisible(), tray);
+        if (tray) {
+            QCOMPARE(icon->toolTip(), QStringLiteral("Tickwell"));
+            QCOMPARE(icon->contextMenu(), w->mnuPopup1);
+            QVERIFY(!icon->icon().isNull());
+        }
+
+        // Back, and a later minimize goes to the taskbar.
+        w->ActiveForm1->RestoreFromTray();
+        w->setWindowState(Qt::WindowMinimized);
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
+        QVERIFY(!icon || !icon->isVisible());
+    }
+
+    void trayMenu()
+    {
+        frmMain* w = start();
+        QMenu* menu = w->mnuPopup1;
+        QCOMPARE(menu->objectName(), QStringLiteral("mnuPopup1"));
+        QCOMPARE(menu->title(), QStringLiteral("Popup1"));
+        const QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 5);
+        const QStringList names = {"mnuRestore", "mnuSep1", "mnuAbout", "mnuSep2", "mnuClose"};
+        const QStringList captions = {"&Restore", QString(), "&About Moravel...", QString(), "E&xit"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(items[i]->objectName(), names[i]);
+            QCOMPARE(items[i]->isSeparator(), captions[i].isNull());
+            if (!captions[i].isNull())
+                QCOMPARE(items[i]->text(), captions[i]);
+        }
+    }
+
+    void trayMenuRequestPopsUpTheMenu()
+    {
+        NotificationArea::setAvailableForTesting(true);
+        frmMain* w = start();
+        w->SendToTray();
+        Q_EMIT w->ActiveForm1->TrayMenuRequest();
+        QTRY_VERIFY(w->mnuPopup1->isVisible());
+        // Shown already by the tray itself: not a second time.
+        QSignalSpy shows(w->mnuPopup1, &QMenu::aboutToShow);
+        Q_EMIT w->ActiveForm1->TrayMenuRequest();
+        QCOMPARE(shows.count(), 0);
+        w->mnuPopup1->hide();
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("InTray"));
+    }
+
+    void menuRestore()
+    {
+        NotificationArea::setAvailableForTesting(true);
+        frmMain* w = start();
+        w->SendToTray();
+        w->mnuRestore->trigger();
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
+        QVERIFY(!w->ActiveForm1->trayIcon()->isVisible());
+    }
+
+    void menuAboutLeavesTheWindowInTheTray()
+    {
+        NotificationArea::setAvailableForTesting(true);
+        frmMain* w = start();
+        w->SendToTray();
+        w->mnuAbout->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("InTray"));
+        QVERIFY(w->ActiveForm1->trayIcon()->isVisible());
+        QVERIFY(!w->isUnloaded());
+    }
+
+    void menuExit_data()
+    {
+        QTest::addColumn<bool>("eggRinging");
+        QTest::newRow("ends the program") << false;
+        QTest::newRow("not while the egg timer rings") << true;
+    }
+
+    void menuExit()
+    {
+        QFETCH(bool, eggRinging);
+        NotificationArea::setAvailableForTesting(true);
+        setCloseToTray(true);
+        frmMain* w = start();
+        QSignalSpy ended(w, &frmMain::unloaded);
+        w->SendToTray();
+        modTKW::EggAlarmSounding = eggRinging;
+
+        w->mnuClose->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(ended.count(), eggRinging ? 0 : 1);
+        QCOMPARE(w->isUnloaded(), !eggRinging);
+        QCOMPARE(w->ActiveForm1->trayIcon()->isVisible(), eggRinging);
+        if (eggRinging) {
+            QCOMPARE(w->CurrentWindowState(), QStringLiteral("InTray"));
+            QVERIFY(modTKW::ExitRequest.isEmpty());
+        }
+    }
+
+    void wakeUpAfterExitIsIgnored()
+    {
+        frmMain* w = start();
+        w->mnuClose->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(w->isUnloaded());
+        w->txtCommand->setText(QStringLiteral("WakeUp"));
+        QVERIFY(!w->isVisible());
+    }
+
+    void loadRecordsTheMailbox()
+    {
+        SettingsStore::instance().setActiveWindowHandle(QStringLiteral("12345"));
+        frmMain* w = start();
+        QVERIFY(w);
+        const QString id = QString::number(QCoreApplication::applicationPid());
+        // A store opened afresh, as a second copy would, sees it at once.
+        IniSettingsStore fresh;
+        QCOMPARE(fresh.activeWindowHandle(), id);
+        QVERIFY(w->mailbox()->isListening());
+        QCOMPARE(w->mailbox()->socketPath(), SingleInstance::mailboxPath(id.toLongLong()));
+        // Left in place when the program ends.
+        w->mnuClose->trigger();
+        QCoreApplication::processEvents();
+        m_window.reset();
+        QCOMPARE(fresh.activeWindowHandle(), id);
+    }
+
+    void secondStartWakesTheRunningCopy()
+    {
+        OtherCopy other;
+        SettingsStore::instance().setActiveWindowHandle(QString::number(OtherCopy::Id));
+
+        QVERIFY(!start());
+
+        QCOMPARE(other.received(), QStringList{QStringLiteral("WakeUp")});
+        QVERIFY(visibleTopLevels().isEmpty());
+        // The running copy's record is left as it was.
+        QCOMPARE(SettingsStore::instance().activeWindowHandle(), QString::number(OtherCopy::Id));
+    }
+
+    void secondStartReachingNothingStillEnds_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("no record") << QString();
+        QTest::newRow("no digits") << "none";
+        QTest::newRow("stale") << "1";
+    }
+
+    void secondStartReachingNothingStillEnds()
+    {
+        QFETCH(QString, record);
+        OtherCopy other(false);
+        if (!record.isNull())
+            SettingsStore::instance().setActiveWindowHandle(record);
+        QVERIFY(!start());
+        QVERIFY(visibleTopLevels().isEmpty());
+        QCOMPARE(SettingsStore::instance().activeWindowHandle(), record.isNull() ? QString() : record);
+    }
+
+    void aSecondProcessWakesThisWindow_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("minimized") << "Minimized";
+        QTest::newRow("in the tray") << "InTray";
+    }
+
+    void aSecondProcessWakesThisWindow()
+    {
+        QFETCH(QString, state);
+        frmMain* w = start();
+        putInState(w, state);
+        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp")}), 0);
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->txtCommand->text().isEmpty());
+    }
+
+    void junkFromAnotherProcessChangesNothing()
+    {
+        frmMain* w = start();
+        w->setWindowState(Qt::WindowMinimized);
+        const QString id = QString::number(QCoreApplication::applicationPid());
+        QCOMPARE(runHelper({QStringLiteral("send"), id, QStringLiteral("Hello"), QStringLiteral("5000")}), 0);
+        QCOMPARE(w->txtCommand->text(), QStringLiteral("Hello"));
+        QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
+    }
+};
+
+TKW_TEST_MAIN(TestTray)
+#include "tst_tray.moc"
