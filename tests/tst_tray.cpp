@@ -115,8 +115,8 @@ private:
     frmMain* start()
     {
         m_window.reset(modTKW::Main());
-        if (m_window)
-            QTest::qWaitForWindowExposed(m_window.get());
+        if (m_window && !QTest::qWaitForWindowExposed(m_window.get()))
+            qWarning("main window was not exposed");
         return m_window.get();
     }
 
