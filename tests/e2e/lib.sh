@@ -65,6 +65,8 @@ e2e_wait_for() {
 
 e2e_start_desktop() {
     local fdfile=$E2E_TMP/display
+    # A second desktop in the same test must not read the first one's number.
+    rm -f "$fdfile"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
     e2e_wait_for 10 test -s "$fdfile" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
