@@ -108,6 +108,37 @@ private Q_SLOTS:
         modTKW::resetState();
     }
 
+    void ticksKeepToTheHalfSeconds_data()
+    {
+        QTest::addColumn<int>("startMsecs");
+        QTest::addColumn<int>("firstDelay");
+        QTest::addColumn<int>("delayAfterJump");
+
+        QTest::newRow("started on the second") << 0 << 500 << 203;
+        QTest::newRow("started just after a half second") << 540 << 500 << 163;
+        QTest::newRow("started mid-way") << 300 << 203 << 200;
+        QTest::newRow("started just before the second") << 999 << 4 << 200;
+    }
+
+    void ticksKeepToTheHalfSeconds()
+    {
+        QFETCH(int, startMsecs);
+        QFETCH(int, firstDelay);
+        QFETCH(int, delayAfterJump);
+        m_clock->advanceMsecs(startMsecs);
+        frmMain* w = start();
+        QVERIFY(w->Timer1.isActive());
+        QCOMPARE(w->Timer1.interval(), firstDelay);
+        m_clock->advanceMsecs(firstDelay);
+        w->Timer1_Timer();
+        QCOMPARE(w->Timer1.interval(), 500);
+        // The wall clock set 0.3 s forward, as a time service or a resume does.
+        m_clock->advanceMsecs(800);
+        w->Timer1_Timer();
+        QVERIFY(w->Timer1.isActive());
+        QCOMPARE(w->Timer1.interval(), delayAfterJump);
+    }
+
     void firesInTheFirstTickOfItsSecond_data()
     {
         QTest::addColumn<double>("due");

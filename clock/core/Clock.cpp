@@ -34,3 +34,10 @@ qint64 SystemClock::monotonicMsecs() const
     }();
     return started.elapsed();
 }
+
+int SystemClock::msecsIntoSecond() const
+{
+    // Zone offsets are whole seconds, so UTC's milliseconds are local ones,
+    // and reading them needs no zone look-up.
+    return int(QDateTime::currentMSecsSinceEpoch() % 1000);
+}

@@ -15,6 +15,9 @@ public:
     virtual QDateTime now() const = 0;
     // Monotonic milliseconds since an arbitrary start; never goes back.
     virtual qint64 monotonicMsecs() const = 0;
+    // Milliseconds past the current wall-clock second, 0 to 999. Clocks that
+    // only move in whole seconds may keep the default.
+    virtual int msecsIntoSecond() const { return 0; }
 
     QDate today() const { return now().date(); }
     int secondsSinceMidnight() const { return now().time().msecsSinceStartOfDay() / 1000; }
@@ -30,4 +33,5 @@ class SystemClock final : public Clock
 public:
     QDateTime now() const override;
     qint64 monotonicMsecs() const override;
+    int msecsIntoSecond() const override;
 };

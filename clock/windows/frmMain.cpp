@@ -28,6 +28,12 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Tickwell");
+constexpr int kTickMsecs = 500;
+// A tick this far past a half second is still in phase.
+constexpr int kTickPhaseSlackMsecs = 40;
+// How far past the half second a re-phased tick is aimed, so that timer
+// rounding never lands it just before the second turns.
+constexpr int kTickPhaseLeadMsecs = 3;
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -119,6 +125,7 @@ bool frmMain::Form_Load()
     ArrangeButtonRow();
 
     Timer1.start();
+    keepTimer1InPhase();
     return true;
 }
 
@@ -171,8 +178,26 @@ void frmMain::showCurrentTimeAndDate()
     lblCurrentDate->setText(Formats::shortDate(Clock::instance().today()));
 }
 
+void frmMain::keepTimer1InPhase()
+{
+    // A tick just after the second turns starts an alarm's popup at the top
+    // of its second, and the display turns over with the second. Timers run
+    // on the monotonic clock, while the wall clock is set, slewed and stopped
+    // by suspend apart from it, so every tick checks the phase again.
+    if (!Timer1.isActive())
+        return;
+    const int pastHalf = Clock::instance().msecsIntoSecond() % kTickMsecs;
+    if (pastHalf <= kTickPhaseSlackMsecs) {
+        if (Timer1.interval() != kTickMsecs)
+            Timer1.start(kTickMsecs);
+        return;
+    }
+    Timer1.start(kTickMsecs - pastHalf + kTickPhaseLeadMsecs);
+}
+
 void frmMain::Timer1_Timer()
 {
+    keepTimer1InPhase();
     if (modTKW::ClockTickBusy)
         return;
     modTKW::ClockTickBusy = true;

@@ -196,6 +196,8 @@ private:
     void unloadAllWindows();
     void releaseElapsedCounter();
     void showCurrentTimeAndDate();
+    // Keeps Timer1's ticks just after each half second of the wall clock.
+    void keepTimer1InPhase();
     void showAlarmHere(const QString& argumentText);
 
     // Window states, the tray and the second start (frmMain_tray.cpp).

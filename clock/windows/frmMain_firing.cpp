@@ -21,11 +21,14 @@ QString frmMain::popupProgram()
 void frmMain::ScanAlarms()
 {
     bool fired = false;
+    // Reading the wall clock looks up the time zone, so it is read once per
+    // tick, and again after each firing, which takes time.
+    QDateTime now = Clock::instance().now();
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
-        // Now is read afresh for every slot: firing takes time.
-        if (alarmIsDue(modTKW::Alarms.AlarmDue[i], Clock::instance().now())) {
+        if (alarmIsDue(modTKW::Alarms.AlarmDue[i], now)) {
             FireAlarm(i);
             fired = true;
+            now = Clock::instance().now();
         }
     }
     if (fired) {

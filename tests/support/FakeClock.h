@@ -15,6 +15,7 @@ public:
 
     QDateTime now() const override { return m_now; }
     qint64 monotonicMsecs() const override { return m_msecs; }
+    int msecsIntoSecond() const override { return int(m_msecs % 1000); }
 
     void set(const QDateTime& t) { m_now = t; }
     // Moves both the wall clock and the monotonic counter; the wall clock
