@@ -1,9 +1,11 @@
 // A month of use with the clock driven by a fake one: alarms set, deleted
 // and fired by the hundred across midnights and a daylight-saving change,
-// with the stopwatch running across every midnight.
+// with the stopwatch running across every midnight and an egg timer ringing
+// every day.
 // Every alarm that is not deleted fires exactly once, in the first tick of
 // its second, and nothing grows without bound.
 #include "AppPaths.h"
+#include "ButtonPlus.h"
 #include "DateSerial.h"
 #include "FakeBeeper.h"
 #include "FakeClock.h"
@@ -18,6 +20,7 @@
 #include "modTKW.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -152,14 +155,19 @@ private Q_SLOTS:
         plan.append(gap);
         actions.insert({QDateTime(QDate(2026, 3, 28), QTime(20, 0)).toSecsSinceEpoch(), {'s', int(plan.size() - 1)}});
 
-        // Moments worth ticking around: every action, every fire, every midnight.
+        // Moments worth ticking around: every action, every fire, every
+        // midnight, and an egg timer each day at noon unless an alarm is due then.
+        enum Moment { Plain, Midnight, EggTimer };
         std::map<qint64, int> moments;
         for (const auto& [at, what] : actions)
             moments[at] = 0;
         for (const Planned& p : plan)
             moments[p.fireEpoch] = 0;
         for (QDate d = start.date().addDays(1); d <= start.date().addDays(31); d = d.addDays(1))
-            moments[QDateTime(d, QTime(0, 0)).toSecsSinceEpoch()] = 1;
+            moments[QDateTime(d, QTime(0, 0)).toSecsSinceEpoch()] = Midnight;
+        for (QDate d = start.date().addDays(1); d <= start.date().addDays(30); d = d.addDays(1))
+            moments.emplace(QDateTime(d, QTime(12, 0)).toSecsSinceEpoch(), EggTimer);
+        int eggRings = 0;
 
         qint64 memoryAfterFirstDay = 0;
         int ticks = 0;
@@ -168,9 +176,10 @@ private Q_SLOTS:
             window->Timer1_Timer();
             ++ticks;
         };
-        for (const auto& [at, isMidnight] : moments) {
+        for (const auto& [at, kind] : moments) {
             if (at > end)
                 break;
+            const bool isMidnight = kind == Midnight;
             // Half-second ticks from a second before to a second after.
             for (qint64 ms = (at - 1) * 1000; ms <= (at + 1) * 1000; ms += 500) {
                 tickAt(ms);
@@ -184,6 +193,28 @@ private Q_SLOTS:
                         window->ARCmdStop_Click();
                         window->ARCmdClear_Click();
                         QVERIFY(!modTKW::StopwatchRunning);
+                    }
+                }
+                if (kind == EggTimer) {
+                    // A one-second egg timer rings in this second, beside any alarm.
+                    if (ms == (at - 1) * 1000) {
+                        window->ARCmdTabs_Click(3);
+                        window->cboHours->setCurrentIndex(0);
+                        window->cboMinutes->setCurrentIndex(0);
+                        window->cboSeconds->setCurrentIndex(1);
+                        window->ARCmdStartET->click();
+                        QCOMPARE(window->eggState(), frmMain::EggState::Counting);
+                    }
+                    window->tmrEgg_Timer();
+                    if (ms == at * 1000) {
+                        QCOMPARE(window->eggState(), frmMain::EggState::Ringing);
+                        ++eggRings;
+                        window->tmrEggRing.stop();
+                        window->ARCmdShh->click();
+                        for (int step = 0; step < 40 && window->eggState() != frmMain::EggState::Idle; ++step)
+                            window->tmrEggRing_Timer();
+                        QCOMPARE(window->eggState(), frmMain::EggState::Idle);
+                        window->ARCmdTabs_Click(0);
                     }
                 }
                 if (ms == at * 1000) {
@@ -235,10 +266,11 @@ private Q_SLOTS:
             ++fired;
         }
         QVERIFY(fired > 200);
+        QVERIFY(eggRings >= 25);
         QVERIFY(!launcher.startedAt[gap.message].isEmpty());
         QVERIFY(boxes.shown.isEmpty());
-        qInfo("%d alarms fired over %d ticks; resident %lld kB after a day, %lld kB at the end", fired, ticks,
-              memoryAfterFirstDay, residentKb());
+        qInfo("%d alarms fired and %d egg timers rang over %d ticks; resident %lld kB after a day, %lld kB at the end",
+              fired, eggRings, ticks, memoryAfterFirstDay, residentKb());
 #ifdef TKW_ADDRESS_SANITIZER
         // The address sanitizer keeps freed memory in quarantine on purpose.
         return;
