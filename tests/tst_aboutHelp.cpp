@@ -15,6 +15,7 @@
 #include "SystemColours.h"
 #include "TestSandbox.h"
 #include "Twips.h"
+#include "UrlRecorder.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 #include "frmMain.h"
@@ -136,16 +137,6 @@ QPair<int, int> inkColumns(const QImage& image, const QRect& area)
 
 } // namespace
 
-// Takes the place of the desktop's handlers, so no browser or mail program opens.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void handle(const QUrl& url) { urls.append(url); }
-};
-
 class TestAboutHelp : public QObject
 {
     Q_OBJECT
@@ -180,17 +171,8 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_recorder, "handle");
-    }
-
-    void cleanupTestCase()
-    {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
+    void initTestCase() { m_recorder.install(); }
+    void cleanupTestCase() { m_recorder.uninstall(); }
 
     void init()
     {

@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "TestSandbox.h"
 #include "Twips.h"
+#include "UrlRecorder.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 #include "frmMain.h"
@@ -39,16 +40,6 @@
 
 namespace
 {
-
-// Takes the place of the desktop's handlers, so no browser or mail program opens.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void handle(const QUrl& url) { urls.append(url); }
-};
 
 // Reading the help file throws, as running out of memory would.
 class ThrowingFileSystem final : public FileSystem
@@ -104,17 +95,8 @@ private:
     UrlRecorder m_urls;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        for (const char* scheme : { "http", "https", "mailto" })
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "handle");
-    }
-
-    void cleanupTestCase()
-    {
-        for (const char* scheme : { "http", "https", "mailto" })
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
+    void initTestCase() { m_urls.install(); }
+    void cleanupTestCase() { m_urls.uninstall(); }
 
     void init()
     {
