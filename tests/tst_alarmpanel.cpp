@@ -123,15 +123,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setForTesting(m_dir->path(), m_dir->path());
-        modTKW::resetState();
+        m_dir = freshProgramFolder();
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(10, 32, 15)));
         m_boxes = std::make_unique<FakeMessageBoxes>();
         m_sound = std::make_unique<FakeSoundPlayer>();
         m_launcher = std::make_unique<FakeProcessLauncher>();
-        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
     }
 
     void cleanup()

@@ -101,13 +101,9 @@ private Q_SLOTS:
     void init()
     {
         m_urls.urls.clear();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setForTesting(m_dir->path(), m_dir->path());
-        modTKW::resetState();
+        m_dir = freshProgramFolder();
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
         m_keys = std::make_unique<FakeKeyState>();
-        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
     }
 
     void cleanup()

@@ -148,11 +148,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setForTesting(m_dir->path(), m_dir->path());
-        modTKW::resetState();
-        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
+        m_dir = freshProgramFolder();
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
         m_beeper = std::make_unique<FakeBeeper>();
     }

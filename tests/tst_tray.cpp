@@ -143,12 +143,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setForTesting(m_dir->path(), m_dir->path());
-        modTKW::resetState();
+        m_dir = freshProgramFolder();
         m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
-        QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
         QFile::remove(testSandbox().configHome() + QStringLiteral("/Tickwell.ini"));
         NotificationArea::setAvailableForTesting(false); // as offscreen really is
     }

@@ -1,6 +1,11 @@
 #include "TestSandbox.h"
 
+#include "AppPaths.h"
+#include "modTKW.h"
+
 #include <QDir>
+#include <QFile>
+#include <QLocale>
 
 #include <cstdlib>
 
@@ -46,4 +51,14 @@ TestSandbox& testSandbox()
 {
     static TestSandbox sandbox;
     return sandbox;
+}
+
+std::unique_ptr<QTemporaryDir> freshProgramFolder()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setForTesting(dir->path(), dir->path());
+    modTKW::resetState();
+    QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
+    return dir;
 }

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 // Points HOME and every XDG folder at a fresh temporary folder before Qt
 // reads them, so no test can touch the real user's files or /etc (CI runs
 // as root). Lives for the whole test process.
@@ -20,6 +22,10 @@ private:
 };
 
 TestSandbox& testSandbox();
+
+// A fresh start for one test of the clock: en_US, an empty temporary folder
+// as program and data folder, the program's state reset, no settings file.
+std::unique_ptr<QTemporaryDir> freshProgramFolder();
 
 // Like QTEST_MAIN, but the sandbox is in place before the application exists.
 #define TKW_TEST_MAIN(TestObject)                                                                                      \
