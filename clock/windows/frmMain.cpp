@@ -50,7 +50,7 @@ frmMain::frmMain(QWidget* parent)
     connectButtonRow();
     setUpTray();
 
-    Timer1.setInterval(500);
+    Timer1.setInterval(kTickMsecs);
     Timer1.setTimerType(Qt::PreciseTimer);
     tmrShowUpButton.setInterval(1000);
     tmrEgg.setInterval(1000);
