@@ -50,14 +50,21 @@ above "$win" && e2e_fail "on top before the option was set"
 
 # 3. Options: tick "Always On Top" and "Run at Windows Startup" with the keyboard.
 framed() { case "$(xprop -id "$1" _NET_FRAME_EXTENTS)" in *=*) return 0 ;; *) return 1 ;; esac; }
-e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
-main_corner=$(corner "$win")
-xdotool mousemove --window "$win" 30 190 click 1
-dlg=$(e2e_wait_window "Tickwell Options" 10) || e2e_fail "the Options dialog did not open"
-e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame the dialog"
-e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "main window visible while Options is open"
-[ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "dialog at $(corner "$dlg"), main window at $main_corner"
-xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+# Clicks the row's button at x and checks that the window titled so opens
+# over the main window's corner while the main window is hidden; sets dlg
+# and main_corner.
+open_over_main() {
+    local x=$1 title=$2
+    e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
+    main_corner=$(corner "$win")
+    xdotool mousemove --window "$win" "$x" 190 click 1
+    dlg=$(e2e_wait_window "$title" 10) || e2e_fail "\"$title\" did not open"
+    e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame \"$title\""
+    e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "main window visible while \"$title\" is open"
+    [ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "\"$title\" at $(corner "$dlg"), main window at $main_corner"
+    xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+}
+open_over_main 30 "Tickwell Options"
 xdotool key space Tab space Return # Run at Windows Startup, then Always On Top, then OK
 e2e_wait_for 5 eval '! mapped "$dlg"' || e2e_fail "OK did not close the dialog"
 # Qt makes a new X window when one comes back with a changed on-top hint.
@@ -65,14 +72,7 @@ win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after the di
 e2e_wait_for 5 above "$win" || e2e_fail "main window not on top after ticking Always On Top"
 
 # About opens over the same corner and gives the window back on top.
-e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
-main_corner=$(corner "$win")
-xdotool mousemove --window "$win" 162 190 click 1
-dlg=$(e2e_wait_window "About Tickwell" 10) || e2e_fail "the About window did not open"
-e2e_wait_for 5 framed "$dlg" || e2e_fail "the window manager did not frame the About window"
-e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "main window visible while About is open"
-[ "$(corner "$dlg")" = "$main_corner" ] || e2e_fail "About at $(corner "$dlg"), main window at $main_corner"
-xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+open_over_main 162 "About Tickwell"
 xdotool key Return
 win=$(e2e_wait_window Tickwell 5) || e2e_fail "main window not back after About"
 e2e_wait_for 5 above "$win" || e2e_fail "main window not on top after About"
