@@ -16,6 +16,13 @@ packages=(
     dpkg-dev file appstream desktop-file-utils
     # desktop tests: a notification area (an XEmbed tray) for the tray tests
     wmdocker libx11-dev
+    # the same session services on every machine (Qt takes other paths when they are there),
+    # and the accessibility bus the screen-reader test reads
+    dbus dbus-x11 at-spi2-core python3-pyatspi
+    # sound files of every WAV encoding
+    libsndfile1-dev
+    # package test: the Debian policy checker
+    lintian
 )
 
 missing=()
