@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -51,10 +52,11 @@ public:
     bool writeString(const QString&, const QString&, const QString&, const QString&) override { return false; }
 };
 
+// Out of memory while reading the clock: a failure with a number of its own.
 class ThrowingClock final : public Clock
 {
 public:
-    QDateTime now() const override { throw std::runtime_error("clock"); }
+    QDateTime now() const override { throw std::bad_alloc(); }
     qint64 monotonicMsecs() const override { return 0; }
 };
 
@@ -663,14 +665,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("failing"); // 0: settings, 1: clock
         QTest::addColumn<int>("trail");
-        QTest::newRow("reading 24HrAlarm") << 0 << 0;
-        QTest::newRow("reading the clock") << 1 << 1;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("reading 24HrAlarm") << 0 << 0 << "Error #51\nInternal error";
+        QTest::newRow("reading the clock") << 1 << 1 << "Error #7\nOut of memory";
     }
 
     void loadFailureShowsTheErrorBox()
     {
         QFETCH(int, failing);
         QFETCH(int, trail);
+        QFETCH(QString, error);
         ThrowingSettings settings;
         ThrowingClock clock;
         if (failing == 0)
@@ -683,7 +687,7 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->shown.size(), 1);
         QCOMPARE(m_boxes->shown[0].title, QStringLiteral("Tickwell"));
         QCOMPARE(m_boxes->shown[0].text,
-                 QStringLiteral("Error #75\nPath/File access error\nTRAIL = ") + QString::number(trail));
+                 error + QStringLiteral("\nTRAIL = ") + QString::number(trail));
         QCOMPARE(dialog->loadTrail(), trail);
         // The rest of the load was skipped; the dialog still opens as far as it got.
         QVERIFY(dialog->txtAlarmWAV->text().isEmpty());

@@ -192,8 +192,8 @@ void frmSetAlarm::Form_Load()
 
         SetButtonColours(this);
         m_trail = 6;
-    } catch (const std::exception&) {
-        inform(nullptr, ErrorNumbers::boxText(ErrorNumbers::fromNumber(ErrorNumbers::FileAccessError), m_trail));
+    } catch (const std::exception& failure) {
+        inform(nullptr, ErrorNumbers::boxText(ErrorNumbers::forException(failure), m_trail));
     }
 }
 
