@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <new>
@@ -636,13 +637,23 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
         dialog->move(300, 300);
         QTRY_COMPARE(dialog->pos(), QPoint(300, 300));
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(dialog.get(), &activate);
+        // Back from another program: no activation, it stays put.
+        Q_EMIT qGuiApp->focusWindowChanged(nullptr);
+        Q_EMIT qGuiApp->focusWindowChanged(dialog->windowHandle());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->pos(), QPoint(300, 300));
+        // Back from another window of the program: over the main window again.
+        QWindow other;
+        auto activate = [&] {
+            Q_EMIT qGuiApp->focusWindowChanged(&other);
+            Q_EMIT qGuiApp->focusWindowChanged(dialog->windowHandle());
+        };
+        activate();
         QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
         // A main window that is shown and has moved is followed.
         main.show();
         main.move(40, 50);
-        QApplication::sendEvent(dialog.get(), &activate);
+        activate();
         QTRY_COMPARE(dialog->pos(), QPoint(40, 50));
     }
 
