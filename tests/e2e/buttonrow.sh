@@ -143,5 +143,12 @@ for round in 1 2; do
     e2e_wait_for 3 eval '[ "$(height_of "$win")" = 322 ]' || e2e_fail "the expand button did not expand"
 done
 xdotool mousemove --window "$win" 253 201 click 1 # the bottom right corner of "Quit"
-e2e_wait_for 5 eval '! kill -0 $pid 2>/dev/null' || e2e_fail "a click on the corner of \"Quit\" did not quit ($(height_of "$win"))"
+e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "a click on the corner of \"Quit\" did not quit ($(height_of "$win"))"
+# Started as soon as the window has gone, the clock finds no running copy.
+"$prog/Clock" &
+next=$!
+E2E_PIDS+=($next)
+e2e_wait_for 5 eval '! kill -0 $pid 2>/dev/null' || e2e_fail "the clock lingered after \"Quit\""
+e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "a start just after \"Quit\" found the old copy still running"
+stop_clock "$next"
 echo "PASS"
