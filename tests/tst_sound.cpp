@@ -172,24 +172,23 @@ void TestSound::decode_data()
     QTest::addColumn<QList<float>>("samples");
 
     QTest::newRow("16-bit") << formatWav(1, 1, 8000, 16, QByteArray("\x00\x40\x00\xc0", 4)) << true << 1 << 8000
-                            << QList<float>{0.5f, -0.5f};
+                            << QList<float> { 0.5f, -0.5f };
     QTest::newRow("8-bit stereo") << formatWav(1, 2, 22050, 8, QByteArray("\xc0\x40", 2)) << true << 2 << 22050
-                                  << QList<float>{0.5f, -0.5f};
-    QTest::newRow("24-bit") << formatWav(1, 1, 44100, 24, QByteArray("\0\0\x40\0\0\xe0", 6)) << true << 1
-                            << 44100 << QList<float>{0.5f, -0.25f};
+                                  << QList<float> { 0.5f, -0.5f };
+    QTest::newRow("24-bit") << formatWav(1, 1, 44100, 24, QByteArray("\0\0\x40\0\0\xe0", 6)) << true << 1 << 44100
+                            << QList<float> { 0.5f, -0.25f };
     const float quarter = 0.25f;
-    QTest::newRow("float") << formatWav(3, 1, 48000, 32, QByteArray(reinterpret_cast<const char*>(&quarter), 4))
-                           << true << 1 << 48000 << QList<float>{0.25f};
+    QTest::newRow("float") << formatWav(3, 1, 48000, 32, QByteArray(reinterpret_cast<const char*>(&quarter), 4)) << true
+                           << 1 << 48000 << QList<float> { 0.25f };
     QTest::newRow("extensible PCM") << formatWav(0xFFFE, 2, 96000, 16, QByteArray("\0\x20\0\xe0", 4)) << true << 2
-                                    << 96000 << QList<float>{0.25f, -0.25f};
+                                    << 96000 << QList<float> { 0.25f, -0.25f };
     QTest::newRow("mu-law") << formatWav(7, 1, 8000, 8, QByteArray("\xff\x7f", 2)) << true << 1 << 8000
-                            << QList<float>{0.0f, 0.0f};
-    QTest::newRow("half a frame dropped") << formatWav(1, 2, 8000, 16, QByteArray("\0\x40\0\x40\0\x40", 6))
-                                          << true << 2 << 8000 << QList<float>{0.5f, 0.5f};
+                            << QList<float> { 0.0f, 0.0f };
+    QTest::newRow("half a frame dropped") << formatWav(1, 2, 8000, 16, QByteArray("\0\x40\0\x40\0\x40", 6)) << true << 2
+                                          << 8000 << QList<float> { 0.5f, 0.5f };
     QTest::newRow("ADPCM without its block layout")
         << formatWav(2, 1, 8000, 4, QByteArray(8, '\0')) << false << 0 << 0 << QList<float>();
-    QTest::newRow("no channels") << formatWav(1, 0, 8000, 16, QByteArray(8, '\0')) << false << 0 << 0
-                                 << QList<float>();
+    QTest::newRow("no channels") << formatWav(1, 0, 8000, 16, QByteArray(8, '\0')) << false << 0 << 0 << QList<float>();
     QByteArray noData = formatWav(1, 1, 8000, 16, QByteArray());
     noData.chop(8);
     QTest::newRow("no data chunk") << noData << false << 0 << 0 << QList<float>();

@@ -1,12 +1,12 @@
 #include "Sound.h"
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QAudioDevice>
-#include <QAudioSink>
 #include <QMediaDevices>
+#include <QPointer>
 
 #include <sndfile.h>
 
@@ -116,8 +116,8 @@ qint64 SoundStream::readData(char* data, qint64 maxSize)
     // libsndfile gives every encoding as float. Straight into the caller's
     // buffer when that is what goes out and the buffer is aligned for it.
     const qint64 samples = frames * m_format.channelCount();
-    const bool direct = m_format.sampleFormat() == QAudioFormat::Float
-        && reinterpret_cast<quintptr>(data) % alignof(float) == 0;
+    const bool direct
+        = m_format.sampleFormat() == QAudioFormat::Float && reinterpret_cast<quintptr>(data) % alignof(float) == 0;
     float* in = reinterpret_cast<float*>(data);
     if (!direct) {
         m_scratch.resize(size_t(samples));
