@@ -30,8 +30,8 @@ AlarmFile::Parsed AlarmFile::parse(const QByteArray& bytes, const QLocale& local
     // Both decodings give back the very bytes they were made from.
     const auto skip = [&](QStringView line) {
         ++parsed.dropped;
-        parsed.skipped.append(encoding == TextEncoding::Encoding::Utf8 ? line.toUtf8()
-                                                                       : TextEncoding::toWindows1252(line));
+        parsed.skipped.append(
+            encoding == TextEncoding::Encoding::Utf8 ? line.toUtf8() : TextEncoding::toWindows1252(line));
     };
     int slot = 0;
     qsizetype start = 0;
@@ -185,7 +185,8 @@ bool AlarmFile::keepSkipped(QString* error)
     const int total = m_tellUnreadable + m_tellBeyond;
     if (total == 0)
         return true;
-    const auto lines = [](int n) { return n == 1 ? QStringLiteral("1 line") : QString::number(n) + QStringLiteral(" lines"); };
+    const auto lines
+        = [](int n) { return n == 1 ? QStringLiteral("1 line") : QString::number(n) + QStringLiteral(" lines"); };
     const QString beyond = QStringLiteral(" did not fit among the ") + QString::number(AlarmTable::UsableSlots)
         + QStringLiteral(" alarms the clock holds");
     QString message = lines(m_tellUnreadable > 0 ? m_tellUnreadable : m_tellBeyond)
