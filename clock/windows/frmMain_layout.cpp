@@ -196,7 +196,9 @@ void frmMain::createControls()
                          AppFonts::arialNarrow(8.25));
     cmdCollapse->setEnabled(false);
     cmdCollapse->setToolTip(QStringLiteral("Don't Show This Section"));
-    cmdExpand = button(this, "cmdExpand", QStringLiteral("6"), twipsRect(3600, 2880, 240, 255), AppFonts::marlett(9.75));
+    // In the strip below "Quit" that the collapsed window keeps: there it
+    // covers no other button, and a click meant for "Quit" never lands on it.
+    cmdExpand = button(this, "cmdExpand", QStringLiteral("6"), twipsRect(3600, 3045, 240, 165), AppFonts::marlett(9.75));
     cmdExpand->setToolTip(QStringLiteral("Show Lower Section"));
     cmdExpand->hide();
 
