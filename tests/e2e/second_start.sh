@@ -151,15 +151,22 @@ e2e_wait_for 3 is_iconic "$W" || e2e_fail "the window is $(wm_state "$W"), not o
 # Opens a dialog with the clicks given (x y in the clock), closes it with the
 # key and expects the clock back on screen, normal.
 through_dialog() {
-    local title=$1 key=$2 xy dlg
+    local title=$1 key=$2 xy dlg=
     shift 2
     xdotool windowactivate --sync "$W" # as a taskbar click does
     e2e_wait_for 3 is_viewable "$W" || e2e_fail "the taskbar did not bring the clock back"
-    for xy in "$@"; do
-        xdotool mousemove --window "$W" ${xy} click 1
-        sleep 0.2
+    # Under load a click can reach the window before it takes input again:
+    # click once more while the clock is still shown and no dialog has come.
+    local try
+    for try in 1 2 3; do
+        for xy in "$@"; do
+            xdotool mousemove --window "$W" ${xy} click 1
+            sleep 0.2
+        done
+        dlg=$(e2e_wait_window "$title" 4) && break
+        is_viewable "$W" || { dlg=$(e2e_wait_window "$title" 10) || true; break; }
     done
-    dlg=$(e2e_wait_window "$title" 10) || e2e_fail "\"$title\" did not open"
+    [ -n "$dlg" ] || e2e_fail "\"$title\" did not open"
     xdotool windowactivate --sync "$dlg" 2>/dev/null || true
     xdotool key "$key"
     e2e_wait_for 5 is_viewable "$W" || e2e_fail "after \"$title\" the clock is $(wm_state "$W"): $(xprop -id "$W" WM_HINTS)"
