@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 ARButton::ARButton(QWidget* parent)
     : ARButton(QString(), parent)
@@ -72,6 +73,14 @@ void ARButton::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), currentBackColor());
     painter.setPen(currentTextColor());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (!hasFocus())
+        return;
+    // The style decides when it shows: after the keyboard moved the focus.
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(2, 2, -2, -2);
+    focus.backgroundColor = currentBackColor();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void ARButton::enterEvent(QEnterEvent* event)

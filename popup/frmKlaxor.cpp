@@ -1,5 +1,6 @@
 #include "frmKlaxor.h"
 
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AlarmText.h"
 #include "AppFonts.h"
@@ -31,6 +32,9 @@ frmKlaxor::frmKlaxor(QWidget* parent)
     setWindowIcon(programIcon());
     useTooltipColours(this);
     setFixedSize(twips(ClientWidth), twips(DesignClientHeight));
+    // An alert: a screen reader reads its message as soon as it opens.
+    Accessibility::install();
+    Accessibility::setRole(this, QAccessible::AlertMessage);
 
     lblAlarmMsg = new QLabel(QStringLiteral("lblAlarmMsg"), this);
     lblAlarmMsg->setObjectName(QStringLiteral("lblAlarmMsg"));
@@ -93,6 +97,8 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     const QFontMetrics metrics(lblAlarmMsg->font());
     const QString text = AlarmText::wrap(message, metrics, twips(LabelWidth));
     lblAlarmMsg->setText(text);
+    // Read as written, not as the lines it was broken into.
+    lblAlarmMsg->setAccessibleName(message);
     lblAlarmMsg->adjustSize();
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));
     const int buttonTop = lblAlarmMsg->y() + lblAlarmMsg->height() + twips(ButtonGap);

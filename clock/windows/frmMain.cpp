@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppPaths.h"
 #include "ButtonColours.h"
@@ -16,6 +17,7 @@
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SystemColours.h"
+#include "TabStrip.h"
 #include "Twips.h"
 #include "modTKW.h"
 
@@ -45,6 +47,8 @@ frmMain::frmMain(QWidget* parent)
     setWindowIcon(programIcon());
     setFixedSize(twips(ClientWidthTwips), twips(ExpandedHeightTwips - FrameTwips));
     useTooltipColours(this);
+    Accessibility::install();
+    Accessibility::setRole(this, QAccessible::Window);
 
     createControls();
     connectButtonRow();
@@ -268,6 +272,7 @@ void frmMain::ARCmdTabs_Click(int index)
     setWindowTitle(kTitle);
     for (int i = 0; i < 4; ++i)
         i == index ? ShowTabSelected(ARCmdTabs[i]) : ShowTabUnselected(ARCmdTabs[i]);
+    tabStrip->setCurrentIndex(index);
 }
 
 ElapsedCounter& frmMain::elapsedCounter()
