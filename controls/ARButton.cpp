@@ -4,7 +4,6 @@
 
 #include <QEnterEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 ARButton::ARButton(QWidget* parent)
     : ARButton(QString(), parent)
@@ -73,14 +72,13 @@ void ARButton::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), currentBackColor());
     painter.setPen(currentTextColor());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
-    if (!hasFocus())
+    // Shown once the keyboard has moved the focus, as styles do; dotted in
+    // the caption's colour, so it shows on either background.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
-    // The style decides when it shows: after the keyboard moved the focus.
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect().adjusted(2, 2, -2, -2);
-    focus.backgroundColor = currentBackColor();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    painter.setPen(QPen(currentTextColor(), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 void ARButton::enterEvent(QEnterEvent* event)
