@@ -133,6 +133,33 @@ try:
     for link in ("Click here to tell a friend",):
         check(len(find(frame, "link", link)) == 1, f"no link {link!r}")
 
+    # A one-second egg timer: "Time's Up !!!" is spoken once, not at every blink.
+    from gi.repository import GLib
+    spoken = []
+    def showing_changed(event):
+        if event.detail1 == 1 and event.source.getRoleName() == "notification":
+            spoken.append(event.source.name)
+    pyatspi.Registry.registerEventListener(showing_changed, "object:state-changed:showing")
+    def run_loop(secs):
+        loop = GLib.MainLoop()
+        GLib.timeout_add(int(secs * 1000), loop.quit)
+        loop.run()
+    run_loop(0.5)
+    seconds = find(frame, "combo box", "Seconds")[0]
+    seconds.queryAction().doAction([seconds.queryAction().getName(i)
+                                    for i in range(seconds.queryAction().nActions)].index("SetFocus"))
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "--delay", "100", "Escape", "1"], check=True)
+    time.sleep(0.3)
+    press([b for b in find(frame, "push button", "Start")][0])
+    run_loop(4)
+    check(spoken == ["Time's Up !!!"], f"spoken while the egg timer rang: {spoken}")
+    silence = [b for b in find(frame, "push button", "Stop") if showing(b)]
+    check(len(silence) == 1, "no Stop button while the egg timer rings")
+    if silence:
+        press(silence[0])
+    pyatspi.Registry.deregisterEventListener(showing_changed, "object:state-changed:showing")
+
     start([prog + "/klaxor", "Tea is ready[vbCrLf]Come down"], env)
     popup = wait_for(lambda: app_named("Klaxor"))
     if not popup:
