@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    if (!requireDisplay("TKW"))
+        return 1;
     preferX11Platform();
     QApplication app(argc, argv);
     // Lets the desktop match the windows to the installed menu entry and its icon.

@@ -1,5 +1,6 @@
 #include "ActiveForm.h"
 
+#include "NativeWindow.h"
 #include "NotificationArea.h"
 
 #include <QEvent>
@@ -45,11 +46,13 @@ void ActiveForm::RestoreFromTray()
 {
     m_inTray = false;
     hideTrayIcon();
-    // On X11 the minimize request leaves the iconic start-up hint on the
-    // hidden native window, so it would be mapped minimized again: the
-    // platform window is put back to normal first.
-    if (QWindow* handle = m_window->windowHandle(); handle && m_window->isHidden())
+    // The platform window still counts itself minimized and may map the
+    // window as it leaves that state: without the iconic hint it is mapped
+    // normally, once, and keeps the state the window manager gave it.
+    if (QWindow* handle = m_window->windowHandle(); handle && m_window->isHidden()) {
+        NativeWindow::clearIconicStartHint(m_window);
         handle->setWindowStates(Qt::WindowNoState);
+    }
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
@@ -62,6 +65,14 @@ bool ActiveForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && m_window->isVisible()) {
         m_inTray = false; // back on screen, whoever showed it
         hideTrayIcon();
+        // The show event comes just before the window is mapped. A window
+        // shown normally is mapped normally, whatever an earlier minimize
+        // left behind.
+        if (!m_window->isMinimized())
+            NativeWindow::clearIconicStartHint(m_window);
+        QMetaObject::invokeMethod(this, &ActiveForm::syncOnTop, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::WindowActivate) {
+        syncOnTop();
     } else if (event->type() == QEvent::WindowStateChange) {
         if (m_trayOnMinimize && m_window->isMinimized() && m_window->isVisible() && NotificationArea::isAvailable()) {
             // State changes arrive synchronously for setWindowState(), so the
@@ -73,9 +84,19 @@ bool ActiveForm::eventFilter(QObject* watched, QEvent* event)
             // The window manager reports the withdrawn window as normal; in the
             // tray it stays minimized, which is how the tray state is told.
             m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+        } else if (!m_window->isMinimized()) {
+            syncOnTop(); // restored by the window manager
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ActiveForm::syncOnTop()
+{
+    // A window manager may drop the state on the way out of the minimized or
+    // withdrawn state; asking again for what it already has changes nothing.
+    if (m_window->isVisible() && !m_window->isMinimized())
+        NativeWindow::requestAbove(m_window, m_onTop);
 }
 
 void ActiveForm::setTrayMenu(QMenu* menu)

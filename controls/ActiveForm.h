@@ -22,6 +22,9 @@ public:
     // value set; a change keeps the window where it is and as it is.
     bool OnTop() const { return m_onTop; }
     void setOnTop(bool on);
+    // Tells the window manager again what OnTop says. Run whenever the window
+    // is shown, restored or activated, so the two never part.
+    void syncOnTop();
 
     // While true, minimizing the window hides it and shows its icon in the
     // notification area: minimized and hidden is the tray state, kept even

@@ -3,10 +3,33 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstdio>
+
 void preferX11Platform()
 {
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 #endif
+}
+
+bool displayAvailable()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true; // Windows and macOS always have their one window system.
+#endif
+}
+
+bool requireDisplay(const char* programName)
+{
+    if (displayAvailable())
+        return true;
+    std::fprintf(stderr,
+                 "%s: no graphical display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                 "Tickwell is a desktop program.\n",
+                 programName);
+    return false;
 }

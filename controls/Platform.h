@@ -4,3 +4,12 @@
 // nobody chose a platform: pure Wayland refuses staying on top, placing our
 // own windows and raising them. Call before QApplication exists.
 void preferX11Platform();
+
+// True when a window system can be reached: DISPLAY or WAYLAND_DISPLAY is set,
+// or QT_QPA_PLATFORM names a platform (offscreen, vnc, ...).
+bool displayAvailable();
+
+// Without a display, says so in one line on standard error and returns false,
+// so main() can end with status 1 before Qt aborts with its own message.
+// Call before QApplication exists.
+bool requireDisplay(const char* programName);

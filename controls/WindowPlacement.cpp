@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -46,8 +47,12 @@ void centreOnScreen(QWidget* window, const QScreen* screen, const QWidget* model
     QMargins frame = frameMargins(window);
     if (frame.isNull() && model && model != window)
         frame = frameMargins(model);
-    const QSize outer = window->size().grownBy(frame);
-    const QPoint centre = screen->availableGeometry().center();
     // move() places the frame's corner.
-    window->move(centre - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2));
+    window->move(centredFrameCorner(window->size(), frame, screen->availableGeometry()));
+}
+
+QPoint centredFrameCorner(const QSize& inner, const QMargins& frame, const QRect& area)
+{
+    const QSize outer = inner.grownBy(frame);
+    return area.center() - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2);
 }

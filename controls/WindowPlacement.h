@@ -1,6 +1,9 @@
 #pragma once
 
+class QMargins;
 class QPoint;
+class QRect;
+class QSize;
 class QScreen;
 class QWidget;
 
@@ -15,6 +18,10 @@ QPoint outerCorner(const QWidget* window);
 // elsewhere: a move while the window manager is still framing a new window
 // can land a frame's height off.
 void moveFrameTo(QWidget* window, const QPoint& corner);
+
+// Where the frame's corner goes for a window of the given inner size and
+// frame to stand centred in the area.
+QPoint centredFrameCorner(const QSize& inner, const QMargins& frame, const QRect& area);
 
 // Centres a top-level window, frame included, on the screen's free area. A
 // window not yet shown has no frame of its own to measure, so the frame of

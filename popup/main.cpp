@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     // text nor change how the window opens. So Qt sees the program name only.
     const QString argumentText = AlarmText::argumentText(argc, argv);
     int qtArgc = argc > 0 ? 1 : 0;
+    if (!requireDisplay("klaxor"))
+        return 1;
     preferX11Platform();
     QApplication app(qtArgc, argv);
     // Lets the desktop match the windows to the installed menu entry and its icon.

@@ -9,6 +9,9 @@ build_dir=${TKW_CHECKS_BUILD_DIR:-build-checks}
 seconds=${TKW_FUZZ_SECONDS:-20}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+# Leaks of system libraries that are not ours to fix; every run below, the
+# desktop tests' programs included, reads the same list.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTKW_SANITIZE=ON -DTKW_FUZZ=ON >/dev/null

@@ -211,7 +211,8 @@ private Q_SLOTS:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(about.palette().color(QPalette::Window), systemColour(SystemColour::InfoBackground));
         QVERIFY(about.autoFillBackground());
-        QCOMPARE(about.lvlVer->text(), QStringLiteral("v1.4"));
+        // The caption and the package's version must not drift apart.
+        QCOMPARE(about.lvlVer->text(), QStringLiteral("v%1.%2").arg(TKW_VERSION_MAJOR).arg(TKW_VERSION_MINOR));
         QCOMPARE(about.cmdOK->text(), QStringLiteral("OK"));
         QCOMPARE(about.cmdOK->geometry(), twipsRect(1440, 2790, 1005, 375));
         QCOMPARE(about.cmdOK->font().pointSizeF(), 8.25);

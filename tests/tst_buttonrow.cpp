@@ -176,7 +176,13 @@ private Q_SLOTS:
             // The way back is inside the smaller window.
             QVERIFY(!w->cmdExpand->isHidden());
             QVERIFY(w->rect().contains(w->cmdExpand->geometry()));
-            QCOMPARE(w->cmdExpand->geometry(), twipsRect(3600, 2880, 240, 255));
+            QCOMPARE(w->cmdExpand->geometry(), twipsRect(3600, 3045, 240, 165));
+            // It covers nothing, so a click on "Quit" is always a click on "Quit".
+            for (QWidget* other : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != w->cmdExpand && other->isVisible())
+                    QVERIFY2(!other->geometry().intersects(w->cmdExpand->geometry()), qPrintable(other->objectName()));
+            }
+            QVERIFY(w->cmdExpand->focusPolicy() & Qt::TabFocus);
             QCOMPARE(w->cmdExpand->toolTip(), QStringLiteral("Show Lower Section"));
 
             w->cmdExpand->click();
@@ -223,6 +229,8 @@ private Q_SLOTS:
         QCOMPARE(w->cmdCollapse->text(), QStringLiteral("15"));
         QVERIFY(!w->cmdCollapse->isEnabled());
         QCOMPARE(w->Line1->isHidden(), held);
+        // Collapsed for the run: no way out that has no way back.
+        QVERIFY(w->cmdExpand->isHidden());
     }
 
     void upKeyUnknownOffscreenIsFalse()

@@ -11,6 +11,7 @@
 #include "TabStrip.h"
 #include "TestSandbox.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "frmMain.h"
 #include "modTKW.h"
 
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMargins>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -123,6 +125,28 @@ private Q_SLOTS:
         // Seconds 00 choose the first of the three sentences.
         QVERIFY(!w->lblPitch->text().isEmpty());
         QCOMPARE(w->size(), QSize(260, 322));
+    }
+
+    void centredWithItsFrame_data()
+    {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("no frame") << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("title bar and border") << QMargins(1, 21, 1, 5) << QRect(0, 0, 1024, 768);
+        QTest::newRow("odd frame, panel at the top") << QMargins(4, 27, 3, 4) << QRect(0, 30, 1280, 994);
+    }
+
+    void centredWithItsFrame()
+    {
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, area);
+        const QSize inner(260, 322);
+        const QPoint corner = centredFrameCorner(inner, frame, area);
+        const QRect outer(corner, inner.grownBy(frame));
+        QCOMPARE(outer.center(), area.center());
+        // The whole window, frame included, is what stands in the middle.
+        if (!frame.isNull())
+            QVERIFY(QRect(corner + QPoint(frame.left(), frame.top()), inner).center() != area.center());
     }
 
     void onTopOffByDefault()

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -483,11 +484,18 @@ private Q_SLOTS:
             frmOptions d(m_main.get());
             d.show();
             QCOMPARE(d.pos(), m_main->pos());
-            // Every activation puts it back.
+            // Every activation from within the program puts it back.
             d.move(10, 10);
-            QEvent activate(QEvent::WindowActivate);
-            QApplication::sendEvent(&d, &activate);
+            QWindow other;
+            Q_EMIT qGuiApp->focusWindowChanged(&other);
+            Q_EMIT qGuiApp->focusWindowChanged(d.windowHandle());
             QTRY_COMPARE(d.pos(), m_main->pos());
+            // Coming back from another program is no activation: it stays put.
+            d.move(10, 10);
+            Q_EMIT qGuiApp->focusWindowChanged(nullptr);
+            Q_EMIT qGuiApp->focusWindowChanged(d.windowHandle());
+            QCoreApplication::processEvents();
+            QCOMPARE(d.pos(), QPoint(10, 10));
         }
         m_main->move(450, 120);
         frmOptions d(m_main.get());

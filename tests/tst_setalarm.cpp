@@ -25,8 +25,10 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -51,10 +53,11 @@ public:
     bool writeString(const QString&, const QString&, const QString&, const QString&) override { return false; }
 };
 
+// Out of memory while reading the clock: a failure with a number of its own.
 class ThrowingClock final : public Clock
 {
 public:
-    QDateTime now() const override { throw std::runtime_error("clock"); }
+    QDateTime now() const override { throw std::bad_alloc(); }
     qint64 monotonicMsecs() const override { return 0; }
 };
 
@@ -634,13 +637,23 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
         dialog->move(300, 300);
         QTRY_COMPARE(dialog->pos(), QPoint(300, 300));
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(dialog.get(), &activate);
+        // Back from another program: no activation, it stays put.
+        Q_EMIT qGuiApp->focusWindowChanged(nullptr);
+        Q_EMIT qGuiApp->focusWindowChanged(dialog->windowHandle());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->pos(), QPoint(300, 300));
+        // Back from another window of the program: over the main window again.
+        QWindow other;
+        auto activate = [&] {
+            Q_EMIT qGuiApp->focusWindowChanged(&other);
+            Q_EMIT qGuiApp->focusWindowChanged(dialog->windowHandle());
+        };
+        activate();
         QTRY_COMPARE(dialog->pos(), QPoint(140, 90));
         // A main window that is shown and has moved is followed.
         main.show();
         main.move(40, 50);
-        QApplication::sendEvent(dialog.get(), &activate);
+        activate();
         QTRY_COMPARE(dialog->pos(), QPoint(40, 50));
     }
 
@@ -663,14 +676,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("failing"); // 0: settings, 1: clock
         QTest::addColumn<int>("trail");
-        QTest::newRow("reading 24HrAlarm") << 0 << 0;
-        QTest::newRow("reading the clock") << 1 << 1;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("reading 24HrAlarm") << 0 << 0 << "Error #51\nInternal error";
+        QTest::newRow("reading the clock") << 1 << 1 << "Error #7\nOut of memory";
     }
 
     void loadFailureShowsTheErrorBox()
     {
         QFETCH(int, failing);
         QFETCH(int, trail);
+        QFETCH(QString, error);
         ThrowingSettings settings;
         ThrowingClock clock;
         if (failing == 0)
@@ -683,7 +698,7 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->shown.size(), 1);
         QCOMPARE(m_boxes->shown[0].title, QStringLiteral("Tickwell"));
         QCOMPARE(m_boxes->shown[0].text,
-                 QStringLiteral("Error #75\nPath/File access error\nTRAIL = ") + QString::number(trail));
+                 error + QStringLiteral("\nTRAIL = ") + QString::number(trail));
         QCOMPARE(dialog->loadTrail(), trail);
         // The rest of the load was skipped; the dialog still opens as far as it got.
         QVERIFY(dialog->txtAlarmWAV->text().isEmpty());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -17,6 +18,13 @@ QString withSeparator(QString folder)
         folder += QLatin1Char('/');
     return folder;
 }
+
+// The install step leaves this file in the program folder. An installed
+// folder belongs to the system (and root can write to it): never user data.
+bool isInstalledCopy(const QString& programFolder)
+{
+    return QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral(TKW_INSTALLED_MARKER)));
+}
 } // namespace
 
 bool folderIsWritable(const QString& folder)
@@ -27,10 +35,11 @@ bool folderIsWritable(const QString& folder)
     return probe.open();
 }
 
+
 void init()
 {
     g_program = QCoreApplication::applicationDirPath();
-    if (folderIsWritable(g_program)) {
+    if (!isInstalledCopy(g_program) && folderIsWritable(g_program)) {
         g_data = withSeparator(g_program);
         return;
     }

@@ -13,7 +13,8 @@ QString programFolder();
 QString AppFolder();
 
 // Where alarms.dat and run.log live, with a trailing separator: the program
-// folder when this user can write there, else $XDG_DATA_HOME/Tickwell/.
+// folder when this user can write there and it is not an installed copy,
+// else $XDG_DATA_HOME/Tickwell/.
 QString dataFolder();
 
 // Fixes both folders for this run. Called by each program's main(); tests

@@ -9,6 +9,7 @@
 #include "HandCursor.h"
 #include "LinkLabel.h"
 #include "OpenLink.h"
+#include "OwnActivation.h"
 #include "ProgramIcon.h"
 #include "Promotion.h"
 #include "SystemColours.h"
@@ -55,7 +56,9 @@ frmAbout::frmAbout(QWidget* mainWindow, Placement placement)
 
     createControls();
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &frmAbout::focusWindowChanged);
+    // Opened from the tray, it stays centred where it was put.
+    if (m_placement == Placement::OverMainWindow)
+        new OwnActivation(this, [this] { Form_Activate(); });
 }
 
 frmAbout::~frmAbout() = default;
@@ -169,18 +172,6 @@ void frmAbout::setVisible(bool visible)
         Form_Activate();
     }
     QDialog::setVisible(visible);
-}
-
-void frmAbout::focusWindowChanged(QWindow* focus)
-{
-    const QPointer<QWindow> previous = m_lastFocus;
-    m_lastFocus = focus;
-    // Only an activation from another window of the program counts; coming
-    // back from another program (no focus window in between) does not.
-    if (m_placement != Placement::OverMainWindow || !focus || focus != windowHandle())
-        return;
-    if (previous && previous != focus)
-        Form_Activate();
 }
 
 void frmAbout::cmdOK_Click()

@@ -67,7 +67,6 @@ public:
 private:
     void createControls();
     void placeCentred();
-    void focusWindowChanged(QWindow* focus);
 
     QPointer<QWidget> m_mainWindow;
     // Where the main window's frame was when last seen: a hidden main
@@ -75,5 +74,4 @@ private:
     QPoint m_mainCorner;
     Placement m_placement;
     bool m_loaded = false;
-    QPointer<QWindow> m_lastFocus;
 };

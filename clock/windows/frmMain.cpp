@@ -11,6 +11,7 @@
 #include "Formats.h"
 #include "HandCursor.h"
 #include "ListAlarms.h"
+#include "NativeWindow.h"
 #include "OsVersion.h"
 #include "ProgramIcon.h"
 #include "Promotion.h"
@@ -19,6 +20,7 @@
 #include "SystemColours.h"
 #include "TabStrip.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "modTKW.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 const QString kTitle = QStringLiteral("Tickwell");
@@ -139,9 +142,15 @@ void frmMain::showEvent(QShowEvent* event)
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
-    // Centred at the first showing.
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    // Centred at the first showing, frame and all: the window manager is
+    // asked for the frame it will draw, as the window is not framed yet. The
+    // inner corner is given, which the window manager takes as it is for a
+    // window made without a place of its own.
+    if (const QScreen* screen = this->screen()) {
+        const QMargins frame = NativeWindow::frameExtentsBeforeMap(this);
+        const QPoint corner = centredFrameCorner(size(), frame, screen->availableGeometry());
+        windowHandle()->setPosition(corner + QPoint(frame.left(), frame.top()));
+    }
     // The first activation must not wait for the window manager to hand us
     // the focus: it may never do so, and past-due alarms would never load.
     QMetaObject::invokeMethod(this, &frmMain::Form_Activate, Qt::QueuedConnection);

@@ -50,7 +50,8 @@ void showTriangle(ButtonPlus* button, bool up, qreal pt)
 
 void frmMain::connectButtonRow()
 {
-    showTriangle(cmdExpand, false, 9.75);
+    // Smaller than the collapse button's: it has the 11 pixels below the row.
+    showTriangle(cmdExpand, false, 7);
     connect(ARCmdOptions, &QAbstractButton::clicked, this, &frmMain::ARCmdOptions_Click);
     connect(ARCmdHelp, &QAbstractButton::clicked, this, &frmMain::ARCmdHelp_Click);
     connect(cmdAbout, &QAbstractButton::clicked, this, &frmMain::cmdAbout_Click);
@@ -164,6 +165,9 @@ void frmMain::StartCollapsed()
         return;
     cmdCollapse_Click();
     tmrShowUpButton.stop();
+    // Asked for at start, the collapsed form lasts the run: the collapse
+    // button never arms, so expanding would be a way out with no way back.
+    cmdExpand->hide();
     // No countdown will run.
     cmdCollapse->setAccessibleDescription(QString());
 }

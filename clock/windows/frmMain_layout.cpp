@@ -230,7 +230,9 @@ void frmMain::createControls()
     // Its face shows a countdown or a triangle; it is read by what it does.
     cmdCollapse->setAccessibleName(QStringLiteral("Hide Lower Section"));
     cmdCollapse->setAccessibleDescription(collapseCountdownText(15));
-    cmdExpand = button(this, "cmdExpand", QStringLiteral("6"), twipsRect(3600, 2880, 240, 255), AppFonts::marlett(9.75));
+    // In the strip below "Quit" that the collapsed window keeps: there it
+    // covers no other button, and a click meant for "Quit" never lands on it.
+    cmdExpand = button(this, "cmdExpand", QStringLiteral("6"), twipsRect(3600, 3045, 240, 165), AppFonts::marlett(9.75));
     cmdExpand->setToolTip(QStringLiteral("Show Lower Section"));
     cmdExpand->setAccessibleName(QStringLiteral("Show Lower Section"));
     cmdExpand->hide();

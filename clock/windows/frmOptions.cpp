@@ -6,6 +6,7 @@
 #include "ButtonPlus.h"
 #include "LogonStart.h"
 #include "MessageBoxes.h"
+#include "OwnActivation.h"
 #include "Settings.h"
 #include "SystemColours.h"
 #include "Twips.h"
@@ -63,6 +64,7 @@ frmOptions::frmOptions(QWidget* mainWindow)
     useTooltipColours(this);
 
     createControls();
+    new OwnActivation(this, [this] { Form_Activate(); });
     Form_Load();
 }
 
@@ -122,13 +124,6 @@ void frmOptions::Form_Activate()
     if (m_mainWindow->isVisible())
         m_mainCorner = outerCorner(m_mainWindow);
     moveFrameTo(this, m_mainCorner);
-}
-
-bool frmOptions::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
-    return QDialog::event(event);
 }
 
 void frmOptions::setVisible(bool visible)

@@ -43,9 +43,6 @@ public:
     static constexpr int ClientWidthTwips = 3900;
     static constexpr int ClientHeightTwips = 3210;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void createControls();
 

@@ -11,6 +11,7 @@
 #include "Formats.h"
 #include "ListAlarms.h"
 #include "MessageBoxes.h"
+#include "OwnActivation.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
 #include "SystemColours.h"
@@ -100,6 +101,7 @@ frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList)
     useTooltipColours(this);
 
     createControls();
+    new OwnActivation(this, [this] { Form_Activate(); });
     Form_Load();
 }
 
@@ -200,16 +202,9 @@ void frmSetAlarm::Form_Load()
 
         SetButtonColours(this);
         m_trail = 6;
-    } catch (const std::exception&) {
-        inform(nullptr, ErrorNumbers::boxText(ErrorNumbers::fromNumber(ErrorNumbers::FileAccessError), m_trail));
+    } catch (const std::exception& failure) {
+        inform(nullptr, ErrorNumbers::boxText(ErrorNumbers::forException(failure), m_trail));
     }
-}
-
-bool frmSetAlarm::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
-    return QDialog::event(event);
 }
 
 void frmSetAlarm::showEvent(QShowEvent* event)

@@ -62,7 +62,6 @@ public:
     static constexpr int ClientHeightTwips = 3255;
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

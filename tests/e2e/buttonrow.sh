@@ -2,7 +2,9 @@
 # collapsed window (asked of the X server's key map); the Options dialog
 # hides the main window while open, opens over its corner, and its OK
 # stores the options, writes the log-on entries for the program as it is
-# named and placed, and puts the main window on top.
+# named and placed, and puts the main window on top. The window starts
+# centred, frame and all; collapsed by its button it can be expanded again
+# from below "Quit" without covering "Quit".
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -37,6 +39,10 @@ win=$(e2e_wait_window Tickwell 15) || { xdotool keyup Up; e2e_fail "the clock wi
 sleep 0.5
 xdotool keyup Up
 [ "$(height_of "$win")" = 214 ] || e2e_fail "started with Up held: height $(height_of "$win"), want 214"
+# Collapsed for the run: no expand button under "Quit".
+xdotool mousemove --window "$win" 248 208 click 1
+sleep 0.5
+[ "$(height_of "$win")" = 214 ] || e2e_fail "started with Up held, the window expanded"
 stop_clock "$pid"
 
 # 2. Without it, the full window.
@@ -47,6 +53,12 @@ win=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
 sleep 0.5
 [ "$(height_of "$win")" = 322 ] || e2e_fail "started normally: height $(height_of "$win"), want 322"
 above "$win" && e2e_fail "on top before the option was set"
+# Centred as a whole, frame included, on the 1024 by 768 screen.
+e2e_wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q =" || e2e_fail "the clock was not framed"
+centre=$(xwininfo -id "$win" | awk -v e="$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')" '
+    /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /^  Width:/ {w=$2} /^  Height:/ {h=$2}
+    END {split(e, f, ", *"); print int((2 * (x - f[1]) + w + f[1] + f[2] - 1) / 2) "," int((2 * (y - f[3]) + h + f[3] + f[4] - 1) / 2)}')
+[ "$centre" = 511,383 ] || e2e_fail "the whole window is centred at $centre, not at 511,383"
 
 # 3. Options: tick "Always On Top" and "Run at Windows Startup" with the keyboard.
 framed() { case "$(xprop -id "$1" _NET_FRAME_EXTENTS)" in *=*) return 0 ;; *) return 1 ;; esac; }
@@ -114,4 +126,29 @@ user_exec=$(grep '^Exec=' "$XDG_CONFIG_HOME/autostart/Tickwell.desktop")
 [ -f "$XDG_CONFIG_DIRS/autostart/Clock.desktop" ] || e2e_fail "no machine-wide entry for the new name"
 [ -f "$XDG_CONFIG_DIRS/autostart/TKW.desktop" ] || e2e_fail "the old machine-wide entry went away"
 stop_clock "$pid"
+
+# 5. Collapsed by its button, the window has the expand button below "Quit",
+#    clear of it: the corner of "Quit" quits.
+printf '[Options]\n' >"$ini"
+"$prog/Clock" &
+pid=$!
+E2E_PIDS+=($pid)
+win=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock did not start"
+sleep 15.5 # the collapse button arms on its fifteenth second
+for round in 1 2; do
+    xdotool mousemove --window "$win" 248 307 click 1
+    e2e_wait_for 3 eval '[ "$(height_of "$win")" = 214 ]' || e2e_fail "round $round: not collapsed: $(height_of "$win")"
+    [ $round -eq 2 ] && break
+    xdotool mousemove --window "$win" 248 208 click 1
+    e2e_wait_for 3 eval '[ "$(height_of "$win")" = 322 ]' || e2e_fail "the expand button did not expand"
+done
+xdotool mousemove --window "$win" 253 201 click 1 # the bottom right corner of "Quit"
+e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "a click on the corner of \"Quit\" did not quit ($(height_of "$win"))"
+# Started as soon as the window has gone, the clock finds no running copy.
+"$prog/Clock" &
+next=$!
+E2E_PIDS+=($next)
+e2e_wait_for 5 eval '! kill -0 $pid 2>/dev/null' || e2e_fail "the clock lingered after \"Quit\""
+e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "a start just after \"Quit\" found the old copy still running"
+stop_clock "$next"
 echo "PASS"

@@ -1,31 +1,18 @@
 # The Debian package as a user meets it. The .deb made from this build is
 # unpacked into a throwaway root (no dpkg -i: nothing outside the test's own
-# folder changes), and an ordinary user, who cannot write to the installed
-# program folder, starts the clock through the installed launcher. A past-due
-# alarm in that user's $XDG_DATA_HOME/Tickwell/alarms.dat must start the
-# installed popup, which plays the installed default sound, and the user's
-# alarms.dat must be rewritten without it.
+# folder changes), and the clock is started through the installed launcher by
+# a user who may write to the installed program folder, as root may to
+# /usr/lib/tickwell. The installed copy must still keep its data in that
+# user's $XDG_DATA_HOME/Tickwell/: a past-due alarm there must start the
+# installed popup, which plays the installed default sound, the user's
+# alarms.dat must be rewritten without it, and the program folder must not
+# change.
 source "$TKW_E2E_LIB"
 e2e_init
 
 build_dir=$(cd "$TKW_BIN_DIR/.." && pwd)
-chmod 755 "$E2E_TMP" # the user must reach the unpacked root and the sound server
 root=$E2E_TMP/root
 program=$root/usr/lib/tickwell
-
-# As root (CI) a throwaway system user runs the clock; otherwise the current
-# user does, with the program folder made read-only as an installed one is.
-user=tkw-e2e-user
-created_user=
-run_as=()
-installed_cleanup() {
-    chmod -R u+w "$root" 2>/dev/null || true
-    e2e_cleanup
-    if [ -n "$created_user" ]; then
-        userdel "$user" 2>/dev/null || true
-    fi
-}
-trap installed_cleanup EXIT
 
 cpack --config "$build_dir/CPackConfig.cmake" -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1 \
     || e2e_fail "cpack failed: $(tail -5 "$E2E_TMP/cpack.log")"
@@ -33,20 +20,8 @@ deb=$(ls "$E2E_TMP"/package/tickwell_*.deb)
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = tickwell ] || e2e_fail "not the tickwell package"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || e2e_fail "no Qt dependency declared"
+[ -w "$program" ] || e2e_fail "the unpacked program folder is not writable: the test would prove nothing"
 installed=$(ls -A "$program")
-
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id "$user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-        created_user=1
-    fi
-    run_as=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups --)
-    owner=$user
-else
-    chmod -R a-w "$program"
-    owner=$(id -un)
-fi
-uid=$(id -u "$owner")
 
 home=$E2E_TMP/user-home
 data=$home/.local/share/Tickwell
@@ -57,15 +32,14 @@ sep=$'\244' # the separator in Windows-1252, as the clock writes it
     printf '45000.5%sInstalled alarm%s%s\r\n' "$sep" "$sep" "$sound"
     printf '2958465.5%sFar future%s%s\r\n' "$sep" "$sep" "$sound"
 } >"$data/alarms.dat"
-[ "$(id -u)" -eq 0 ] && chown -R "$user" "$home"
 chmod 700 "$home/run"
 
 e2e_start_desktop
 e2e_start_sound
-chmod 711 "$XDG_RUNTIME_DIR"
 e2e_record_start "$E2E_TMP/heard.wav"
 
-e2e_spawn "${run_as[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" PULSE_SERVER="$PULSE_SERVER" \
+e2e_spawn env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" PULSE_SERVER="$PULSE_SERVER" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_DIRS="$E2E_TMP/user-etc-xdg" \
     "$root/usr/bin/tickwell"
@@ -74,14 +48,12 @@ clock_pid=${E2E_PIDS[-1]}
 e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
 [ "$(readlink "/proc/$clock_pid/exe")" = "$program/TKW" ] \
     || e2e_fail "the launcher did not start the program in the program folder: $(readlink "/proc/$clock_pid/exe")"
-[ "$(stat -c %u "/proc/$clock_pid")" = "$uid" ] || e2e_fail "the clock does not run as $owner"
 
 popup=$(e2e_wait_window 'Tickwell Alarm !!!' 15) || e2e_fail "the alarm popup did not appear"
 popup_pid=$(xdotool getwindowpid "$popup")
 E2E_PIDS+=("$popup_pid")
 [ "$(readlink "/proc/$popup_pid/exe")" = "$program/klaxor" ] \
     || e2e_fail "the popup is not the installed klaxor: $(readlink "/proc/$popup_pid/exe")"
-[ "$(stat -c %u "/proc/$popup_pid")" = "$uid" ] || e2e_fail "the popup does not run as $owner"
 
 e2e_wait_for 5 sh -c "[ \$(grep -c . '$data/alarms.dat') -eq 1 ]" \
     || e2e_fail "the user's alarms.dat still holds the fired alarm: $(cat "$data/alarms.dat")"

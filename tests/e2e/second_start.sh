@@ -2,7 +2,9 @@
 # copy wakes the first (normal, minimized, in the tray or minimized for want of
 # a tray) and ends within a second, also when it reaches nothing. Two copies
 # started together leave exactly one window, also over the lock of a killed
-# copy. As root, another user's copy cannot wake this user's clock.
+# copy. As root, another user's copy cannot wake this user's clock. After a
+# close to the taskbar every dialog gives the window back normal, and a window
+# kept on top stays on top through every trip to the tray or the taskbar.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -143,6 +145,33 @@ kill -0 "$FIRST" || e2e_fail "the clock ended"
 second_start "$(hex "$W")" "$(hex "$cover")"
 expect_woken "$W"
 
+echo "back from the taskbar after a close: every dialog gives the window back normal"
+close_window "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "the window is $(wm_state "$W"), not on the taskbar"
+# Opens a dialog with the clicks given (x y in the clock), closes it with the
+# key and expects the clock back on screen, normal.
+through_dialog() {
+    local title=$1 key=$2 xy dlg
+    shift 2
+    xdotool windowactivate --sync "$W" # as a taskbar click does
+    e2e_wait_for 3 is_viewable "$W" || e2e_fail "the taskbar did not bring the clock back"
+    for xy in "$@"; do
+        xdotool mousemove --window "$W" ${xy} click 1
+        sleep 0.2
+    done
+    dlg=$(e2e_wait_window "$title" 10) || e2e_fail "\"$title\" did not open"
+    xdotool windowactivate --sync "$dlg" 2>/dev/null || true
+    xdotool key "$key"
+    e2e_wait_for 5 is_viewable "$W" || e2e_fail "after \"$title\" the clock is $(wm_state "$W"): $(xprop -id "$W" WM_HINTS)"
+    [ "$(wm_state "$W")" = Normal ] || e2e_fail "after \"$title\" the clock is $(wm_state "$W")"
+    e2e_wait_window Tickwell 3 >/dev/null || e2e_fail "after \"$title\" the title is $(xdotool getwindowname "$W")"
+}
+through_dialog "About Tickwell" Return "162 190"
+through_dialog "Tickwell Options" Escape "30 190"
+through_dialog "Set Alarm" Escape "96 12" "60 150"
+xdotool mousemove --window "$W" 30 12 click 1 # back to the Clock tab
+echo "  About, Options and Set Alarm each gave it back normal"
+
 echo "first copy in the tray"
 wmdocker >"$E2E_TMP/tray.log" 2>&1 &
 TRAY=$!
@@ -242,4 +271,52 @@ else
 fi
 
 kill -0 "$FIRST" || e2e_fail "the first copy ended"
+
+echo "always on top stays on top through the tray and the taskbar"
+kill "$FIRST"
+wait "$FIRST" 2>/dev/null || true
+e2e_wait_for 5 no_tkw_clients || e2e_fail "the clock did not end"
+printf '[Options]\nCloseToTray=True\nAlwaysOnTop=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
+start_first
+above() { case "$(xprop -id "$1" _NET_WM_STATE)" in *_NET_WM_STATE_ABOVE*) return 0 ;; *) return 1 ;; esac; }
+# On top, and it stays in front when another window is activated.
+expect_above() { # route
+    e2e_wait_for 3 is_viewable "$W" || e2e_fail "$1: the clock is not back"
+    e2e_wait_for 3 above "$W" || e2e_fail "$1: not on top: $(xprop -id "$W" _NET_WM_STATE)"
+    xdotool windowactivate --sync "$cover"
+    sleep 0.2
+    is_top "$(hex "$W")" || e2e_fail "$1: another window came in front of the clock"
+}
+expect_above "start"
+wmdocker >"$E2E_TMP/tray.log" 2>&1 &
+TRAY=$!
+E2E_PIDS+=($TRAY)
+e2e_wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"Docker\""' || e2e_fail "the tray did not start"
+for trip in 1 2 3; do
+    for route in "second start" "tray icon"; do
+        close_window "$W"
+        e2e_wait_for 3 is_hidden "$W" || e2e_fail "trip $trip: the window did not go to the tray"
+        e2e_wait_for 3 has_tray_icon || e2e_fail "trip $trip: no icon in the tray"
+        if [ "$route" = "second start" ]; then
+            second_start "$(hex "$W")" "$(hex "$cover")" >/dev/null
+        else
+            sleep 0.3 # embedded and shown
+            xdotool mousemove --window "$(tray_icons | head -1)" 5 5 click 1
+        fi
+        expect_above "trip $trip, $route"
+    done
+done
+kill "$TRAY"
+wait "$TRAY" 2>/dev/null || true
+for trip in 1 2 3; do
+    close_window "$W"
+    e2e_wait_for 3 is_iconic "$W" || e2e_fail "no tray, trip $trip: the window is $(wm_state "$W")"
+    if [ $trip -eq 2 ]; then
+        xdotool windowactivate --sync "$W"
+    else
+        second_start "$(hex "$W")" "$(hex "$cover")" >/dev/null
+    fi
+    expect_above "no tray, trip $trip"
+done
+echo "  on top after 6 trips through the tray and 3 through the taskbar"
 echo PASS

@@ -2,7 +2,8 @@
 # Builds the Debian package from this build tree, unpacks it into a throwaway
 # root without installing it, and checks what a Debian 12 desktop needs of it:
 # the control fields, the program folder, the launcher, the desktop entry, the
-# AppStream metadata and the icons.
+# AppStream metadata, the manual page, the licence and the icons; and that
+# lintian, Debian's policy checker, finds nothing to report.
 #
 #   tst_package.sh BUILD_DIR PROJECT_VERSION
 set -euo pipefail
@@ -88,6 +89,23 @@ for size in 16 24 32 48 64 128 256; do
     png="$root/usr/share/icons/hicolor/${size}x${size}/apps/org.tickwell.Tickwell.png"
     check "hicolor ${size}x${size} icon" sh -c "file '$png' | grep -q 'PNG image data, $size x $size'"
 done
+
+doc="$root/usr/share/doc/tickwell"
+check "machine-readable copyright, MIT (Expat)" \
+    sh -c "head -1 '$doc/copyright' | grep -q copyright-format/1.0 && grep -qx 'License: Expat' '$doc/copyright'"
+check "changelog of version $version" sh -c "zcat '$doc/changelog.gz' | head -1 | grep -q '^tickwell ($version)'"
+check "manual page of version $version" \
+    sh -c "zcat '$root/usr/share/man/man1/tickwell.1.gz' | grep -q '^\.TH TICKWELL 1 .*\"Tickwell $version\"'"
+check "AppStream licences" grep -q '<project_license>MIT</project_license>' "$metainfo"
+check "homepage" test "$(field Homepage)" = "https://tickwell.example/"
+check "installed marker in the program folder" test -f "$program/tickwell-installed"
+# Overrides, if ever needed, go in packaging/ with a one-line reason each.
+lintian_clean() {
+    local report
+    report=$(lintian --fail-on error,warning --display-level '>=warning' "$deb" 2>&1) || { echo "$report"; return 1; }
+    [ -z "$(grep -E '^[EW]: ' <<<"$report")" ] || { echo "$report"; return 1; }
+}
+check "lintian reports no error or warning" lintian_clean
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
