@@ -1,8 +1,11 @@
 #include "AppFonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace AppFonts {
@@ -15,6 +18,7 @@ QString s_tahoma;
 QString s_msSansSerif;
 QString s_marlett;
 bool s_loaded = false;
+qreal s_fixedScale = 0;
 
 QString addFont(const QString& fileName)
 {
@@ -22,19 +26,40 @@ QString addFont(const QString& fileName)
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 
-// The first family of the list the font database knows, else an empty string.
-QString firstKnown(std::initializer_list<QString> families)
-{
-    for (const QString& family : families) {
-        if (!family.isEmpty() && QFontDatabase::hasFamily(family))
-            return family;
-    }
-    return QString();
-}
-
 QString defaultSans()
 {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+// A family whose faces are all bitmaps cannot be drawn larger than its strikes.
+bool bitmapOnly(const QString& family)
+{
+    return !QFontDatabase::isSmoothlyScalable(family) && !QFontDatabase::isBitmapScalable(family);
+}
+
+// The face has the weight asked for, rather than Qt thickening a lighter one.
+bool hasStyle(const QString& family, bool bold)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        if (QFontDatabase::bold(family, style) == bold)
+            return true;
+    }
+    return false;
+}
+
+// The first family of the list the font database knows and can draw as
+// asked, else an empty string.
+QString firstKnown(std::initializer_list<QString> families, bool bold = false)
+{
+    for (const QString& family : families) {
+        if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+            continue;
+        const bool asDesigned = std::abs(drawingScale() - 1.0) < 0.01 && hasStyle(family, bold);
+        if (asDesigned || !bitmapOnly(family))
+            return family;
+    }
+    return QString();
 }
 
 QFont sized(const QString& family, qreal pt)
@@ -51,12 +76,30 @@ void loadBundled()
     if (s_loaded)
         return;
     s_loaded = true;
+    // The bold Tahoma clone is bold in name only: its strokes are as thin as
+    // the regular ones. Without it Qt draws bold by thickening the regular
+    // face, which reads as bold; it is only the stand-in when the regular
+    // face is missing.
     s_tahoma = addFont(QStringLiteral("tahoma.ttf"));
-    const QString tahomaBold = addFont(QStringLiteral("tahomabd.ttf"));
     if (s_tahoma.isEmpty())
-        s_tahoma = tahomaBold;
+        s_tahoma = addFont(QStringLiteral("tahomabd.ttf"));
     s_msSansSerif = addFont(QStringLiteral("ms_sans_serif.ttf"));
     s_marlett = addFont(QStringLiteral("marlett.ttf"));
+}
+
+qreal drawingScale()
+{
+    if (s_fixedScale > 0)
+        return s_fixedScale;
+    qreal dpi = 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInchY();
+    return qGuiApp ? qGuiApp->devicePixelRatio() * dpi / 96.0 : 1.0;
+}
+
+void setDrawingScale(qreal scale)
+{
+    s_fixedScale = scale;
 }
 
 QFont tahoma(qreal pt, bool bold)
@@ -72,7 +115,13 @@ QFont tahoma(qreal pt, bool bold)
 QFont msSansSerif(qreal pt, bool bold, bool underline)
 {
     loadBundled();
-    const QString family = firstKnown({s_msSansSerif, QStringLiteral("MS Sans Serif")});
+    // The clone's strikes are drawn for 96 dpi only, in one weight: at any
+    // other scale Qt would spread the small letters apart, and bold would not
+    // be bold. Its scalable successor, Tahoma, then takes over the same size.
+    const QString family = firstKnown(
+        {s_msSansSerif, QStringLiteral("MS Sans Serif"), s_tahoma, QStringLiteral("Tahoma"),
+         QStringLiteral("Liberation Sans")},
+        bold);
     QFont font = sized(family.isEmpty() ? defaultSans() : family, pt);
     font.setStyleHint(QFont::SansSerif);
     font.setBold(bold);

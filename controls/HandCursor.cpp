@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -14,7 +15,7 @@ constexpr qint64 kMaxIconBytes = 1024 * 1024; // an icon is a few kilobytes
 constexpr int kMaxImages = 64;
 constexpr int kPointerSize = 32;
 
-QImage nearestToPointerSize(const QString& path)
+QImage nearestToPointerSize(const QString& path, int pointerSize)
 {
     QImageReader reader(path, "ico");
     reader.setDecideFormatFromContent(false);
@@ -28,8 +29,8 @@ QImage nearestToPointerSize(const QString& path)
             continue;
         const int size = qMax(image.width(), image.height());
         const int bestSize = qMax(best.width(), best.height());
-        const int distance = std::abs(size - kPointerSize);
-        const int bestDistance = std::abs(bestSize - kPointerSize);
+        const int distance = std::abs(size - pointerSize);
+        const int bestDistance = std::abs(bestSize - pointerSize);
         if (best.isNull() || distance < bestDistance || (distance == bestDistance && size > bestSize))
             best = image;
     }
@@ -57,18 +58,28 @@ bool fingertip(const QImage& image, QPoint* spot)
 
 } // namespace
 
-QCursor loadHandCursor(const QString& folder)
+QCursor loadHandCursor(const QString& folder, qreal scale)
 {
+    if (scale <= 0)
+        scale = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // The X server shows a cursor's pixels as they are: on a screen at twice
+    // the density the pointer needs twice as many.
+    const int pointerSize = qRound(kPointerSize * scale);
     const QCursor standard(Qt::PointingHandCursor);
     const QString path = QDir(folder).filePath(QStringLiteral("hand.ico"));
     const QFileInfo info(path);
     if (folder.isEmpty() || !info.isFile() || info.size() > kMaxIconBytes)
         return standard;
-    QImage image = nearestToPointerSize(path);
+    QImage image = nearestToPointerSize(path, pointerSize);
     if (image.isNull())
         return standard;
-    if (image.width() > 2 * kPointerSize || image.height() > 2 * kPointerSize)
-        image = image.scaled(kPointerSize, kPointerSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > 2 * pointerSize || image.height() > 2 * pointerSize)
+        image = image.scaled(pointerSize, pointerSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A picture made for a lower density is enlarged by whole pixels, which
+    // keeps it sharp.
+    const int factor = int(scale);
+    if (factor >= 2 && 4 * qMax(image.width(), image.height()) < 3 * pointerSize)
+        image = image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     image = image.convertToFormat(QImage::Format_ARGB32);
     QPoint spot;
     if (!fingertip(image, &spot))

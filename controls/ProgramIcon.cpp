@@ -33,7 +33,7 @@ QPixmap drawClockFace(int size)
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
+    for (int size : {16, 24, 32, 48, 64, 96, 128})
         icon.addPixmap(drawClockFace(size));
     return icon;
 }

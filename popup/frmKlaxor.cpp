@@ -6,6 +6,7 @@
 #include "AppFonts.h"
 #include "ButtonPlus.h"
 #include "MessageBoxes.h"
+#include "MessageLabel.h"
 #include "OsVersion.h"
 #include "ProgramIcon.h"
 #include "Sound.h"
@@ -36,14 +37,11 @@ frmKlaxor::frmKlaxor(QWidget* parent)
     Accessibility::install();
     Accessibility::setRole(this, QAccessible::AlertMessage);
 
-    lblAlarmMsg = new QLabel(QStringLiteral("lblAlarmMsg"), this);
+    lblAlarmMsg = new MessageLabel(QStringLiteral("lblAlarmMsg"), this);
     lblAlarmMsg->setObjectName(QStringLiteral("lblAlarmMsg"));
     lblAlarmMsg->setFont(AppFonts::tahoma(9));
-    lblAlarmMsg->setTextFormat(Qt::PlainText);
-    lblAlarmMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAlarmMsg->setAttribute(Qt::WA_TranslucentBackground);
     lblAlarmMsg->setContentsMargins(0, 0, 0, 0);
-    lblAlarmMsg->setMargin(0);
 
     ARCmdOK = new ButtonPlus(QStringLiteral("OK"), this);
     ARCmdOK->setObjectName(QStringLiteral("ARCmdOK"));
@@ -99,6 +97,7 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     lblAlarmMsg->setText(text);
     // Read as written, not as the lines it was broken into.
     lblAlarmMsg->setAccessibleName(message);
+    // The height its lines need as drawn, so no descender is cut.
     lblAlarmMsg->adjustSize();
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));
     const int buttonTop = lblAlarmMsg->y() + lblAlarmMsg->height() + twips(ButtonGap);

@@ -20,10 +20,15 @@
 
 namespace {
 
-// Sizes of the program folder's icon, largest first, each in 256 colours,
-// 24-bit and 32-bit colour: the set older desktops pick from.
+// Sizes of the program folder's icon, largest first. The two largest serve
+// screens at twice the density (48 and 64 pixels drawn at 2x) and come in
+// 32-bit colour only; the others each in 256 colours, 24-bit and 32-bit
+// colour, the set older desktops pick from.
+constexpr int kIcoLargeSizes[] = { 128, 96 };
 constexpr int kIcoSizes[] = { 64, 48, 32, 24, 16 };
 constexpr int kIcoDepths[] = { 8, 24, 32 };
+// The hand cursor at 1x and 2x.
+constexpr int kHandSizes[] = { 32, 64 };
 // The icon theme gets larger sizes too, for launchers and software centres.
 constexpr int kThemeSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
 
@@ -153,14 +158,18 @@ QByteArray icoFile(const QList<IcoImage>& images)
 }
 
 // A white hand with a black outline whose raised index finger points up; its
-// tip is the top-left pixel row at x = 9 (the hot spot a cursor should use).
-QImage pointingHand()
+// tip is the top-left pixel row at x = 9 of the 32-pixel drawing (the hot
+// spot a cursor should use). The 64-pixel image is the same drawing at twice
+// the size, outline included, for screens at twice the density.
+QImage pointingHand(int size)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     // Hard edges: a cursor is looked at pixel by pixel.
     p.setRenderHint(QPainter::Antialiasing, false);
+    const qreal scale = size / 32.0;
+    p.scale(scale, scale);
 
     QPainterPath hand;
     hand.setFillRule(Qt::WindingFill);
@@ -234,13 +243,18 @@ int main(int argc, char** argv)
         return 1;
 
     QList<IcoImage> images;
+    for (const int size : kIcoLargeSizes)
+        images.append({ programIconPixmap(size).toImage(), 32 });
     for (const int size : kIcoSizes) {
         const QImage image = programIconPixmap(size).toImage();
         for (const int depth : kIcoDepths)
             images.append({ image, depth });
     }
     bool ok = save(programFolder.filePath(QStringLiteral("TKW.ico")), icoFile(images));
-    ok = save(programFolder.filePath(QStringLiteral("hand.ico")), icoFile({ { pointingHand(), 32 } })) && ok;
+    QList<IcoImage> hands;
+    for (const int size : kHandSizes)
+        hands.append({ pointingHand(size), 32 });
+    ok = save(programFolder.filePath(QStringLiteral("hand.ico")), icoFile(hands)) && ok;
     for (const int size : kThemeSizes) {
         const QString path = themeFolder.filePath(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(size).arg(iconName));
         ok = savePng(path, programIconPixmap(size).toImage()) && ok;

@@ -11,7 +11,7 @@ packages=(
     # robustness checks: the sanitizer build and the fuzzers
     clang libclang-rt-14-dev
     # desktop tests: a real X server and window manager, input, screenshots, sound capture
-    xvfb xauth openbox xdotool x11-utils imagemagick pulseaudio pulseaudio-utils sox
+    xvfb xauth openbox xdotool x11-utils x11-xserver-utils libxfixes-dev imagemagick pulseaudio pulseaudio-utils sox
     # package tests: build the .deb, read it, validate its desktop entry and AppStream metadata
     dpkg-dev file appstream desktop-file-utils
     # desktop tests: a notification area (an XEmbed tray) for the tray tests

@@ -530,20 +530,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("custom");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("hotSpot");
+        QTest::addColumn<qreal>("scale"); // of the screen
 
-        QTest::newRow("missing") << QByteArray() << false << QSize() << QPoint();
-        QTest::newRow("32 pixels") << icoBytes(handImage(32)) << true << QSize(32, 32) << QPoint(11, 3);
+        QTest::newRow("missing") << QByteArray() << false << QSize() << QPoint() << 1.0;
+        QTest::newRow("32 pixels") << icoBytes(handImage(32)) << true << QSize(32, 32) << QPoint(11, 3) << 1.0;
         QTest::newRow("16 and 32: the 32") << icoBytes(QList<QImage>{handImage(16), handImage(32)}) << true
-                                           << QSize(32, 32) << QPoint(11, 3);
+                                           << QSize(32, 32) << QPoint(11, 3) << 1.0;
         QTest::newRow("32 and 64: the 32") << icoBytes(QList<QImage>{handImage(64), handImage(32)}) << true
-                                           << QSize(32, 32) << QPoint(11, 3);
-        QTest::newRow("only 16") << icoBytes(handImage(16)) << true << QSize(16, 16) << QPoint(5, 1);
-        QTest::newRow("256 scaled down") << icoBytes(handImage(256)) << true << QSize(32, 32) << QPoint(-1, -1);
-        QTest::newRow("not an icon") << QByteArray("this is no icon at all") << false << QSize() << QPoint();
-        QTest::newRow("truncated icon") << icoBytes(handImage(32)).left(40) << false << QSize() << QPoint();
-        QTest::newRow("fully transparent") << icoBytes(handImage(32, false)) << false << QSize() << QPoint();
+                                           << QSize(32, 32) << QPoint(11, 3) << 1.0;
+        QTest::newRow("only 16") << icoBytes(handImage(16)) << true << QSize(16, 16) << QPoint(5, 1) << 1.0;
+        QTest::newRow("256 scaled down") << icoBytes(handImage(256)) << true << QSize(32, 32) << QPoint(-1, -1) << 1.0;
+        QTest::newRow("not an icon") << QByteArray("this is no icon at all") << false << QSize() << QPoint() << 1.0;
+        QTest::newRow("truncated icon") << icoBytes(handImage(32)).left(40) << false << QSize() << QPoint() << 1.0;
+        QTest::newRow("fully transparent") << icoBytes(handImage(32, false)) << false << QSize() << QPoint() << 1.0;
         QTest::newRow("too large a file") << icoBytes(handImage(32)) + QByteArray(1100 * 1024, '\0') << false
-                                          << QSize() << QPoint();
+                                          << QSize() << QPoint() << 1.0;
+        QTest::newRow("32 and 64 at 2x: the 64") << icoBytes(QList<QImage>{handImage(32), handImage(64)}) << true
+                                                 << QSize(64, 64) << QPoint(-1, -1) << 2.0;
+        QTest::newRow("only 32 at 2x: doubled") << icoBytes(handImage(32)) << true << QSize(64, 64) << QPoint(23, 6)
+                                                << 2.0;
+        QTest::newRow("only 32 at 1.5x: as it is") << icoBytes(handImage(32)) << true << QSize(32, 32)
+                                                   << QPoint(11, 3) << 1.5;
     }
 
     void handCursor()
@@ -552,9 +559,10 @@ private Q_SLOTS:
         QFETCH(bool, custom);
         QFETCH(QSize, size);
         QFETCH(QPoint, hotSpot);
+        QFETCH(qreal, scale);
         if (!file.isEmpty())
             writeFile(programFile(QStringLiteral("hand.ico")), file);
-        const QCursor cursor = loadHandCursor(m_dir->path());
+        const QCursor cursor = loadHandCursor(m_dir->path(), scale);
         if (!custom) {
             QCOMPARE(cursor.shape(), Qt::PointingHandCursor);
             return;
@@ -576,6 +584,10 @@ private Q_SLOTS:
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
         QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
         QCOMPARE(cursor.hotSpot(), QPoint(9, 0));
+        // Its own drawing at twice the density, not the small one enlarged.
+        const QCursor large = loadHandCursor(bin, 2);
+        QCOMPARE(large.pixmap().size(), QSize(64, 64));
+        QVERIFY(large.hotSpot().y() == 0 && qAbs(large.hotSpot().x() - 19) <= 1);
     }
 
     void handCursorFolderTroubles()

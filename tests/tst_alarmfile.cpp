@@ -2,6 +2,7 @@
 #include "DateSerial.h"
 #include "FakeFileSystem.h"
 #include "TestSandbox.h"
+#include "TextEncoding.h"
 
 #include <QApplication>
 #include <QFile>
@@ -170,6 +171,67 @@ private Q_SLOTS:
         QCOMPARE(other.load(back), AlarmFile::LoadResult::Read);
         QCOMPARE(DateSerial::toDateTime(back.AlarmDue[0]), QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
         QVERIFY(back.AlarmDue[0] > at(2009, 1, 11, 13)); // the rounded value, a hair later
+
+        // Where the separator is neither "." nor ",", "." is written, and the
+        // file read back in that locale holds the alarm.
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        QVERIFY(file.save(back));
+        QCOMPARE(readBytes(m_path), line("39824.5416666667", "Zahnarzt", "/s.wav"));
+        QCOMPARE(file.load(back), AlarmFile::LoadResult::Read);
+        QCOMPARE(back.usedCount(), 1);
+        QVERIFY(!QFile::exists(file.backupPath()));
+    }
+
+    // Saved and read again in any locale, a table comes back whole; the file
+    // is byte for byte what a "." or "," locale writes; a file whose lines
+    // use different separators is read line by line.
+    void everyLocaleRoundTrips_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry))
+            QTest::newRow(qPrintable(locale.name() + QLatin1Char(' ') + QString::number(locale.script()))) << locale;
+    }
+
+    void everyLocaleRoundTrips()
+    {
+        QFETCH(QLocale, locale);
+        const QList<AlarmRecord> records = {
+            {at(1899, 12, 29, 6), QStringLiteral("before 1900"), QStringLiteral("/s.wav")},
+            {at(2009, 1, 11), QStringLiteral("Caf\u00E9 \u20AC5"), QStringLiteral("C:\\a\\SPKGLISS.WAV")},
+            {at(2009, 1, 11, 13), QStringLiteral("Call home[vbCrLf]about the car"), QString()},
+            {at(2026, 12, 8, 23, 59, 59), QStringLiteral(" blanks "), QStringLiteral("/snd/b.wav")},
+            {at(9999, 12, 31, 23, 59, 59), QStringLiteral("last"), QStringLiteral("/s.wav")},
+        };
+        AlarmTable table;
+        for (int i = 0; i < records.size(); ++i)
+            table.set(i, records[i]);
+        const QByteArray bytes = AlarmFile::serialize(table, locale);
+        QCOMPARE(bytes, AlarmFile::serialize(table, DateSerial::writtenDecimalPoint(locale) == QLatin1String(",") ? kDe : kUs));
+        if (locale.decimalPoint() == QLatin1String(",") || locale.decimalPoint() == QLatin1String("."))
+            QCOMPARE(DateSerial::writtenDecimalPoint(locale), locale.decimalPoint());
+
+        // Text beyond Windows-1252 makes the file UTF-8.
+        table.set(4, {at(2030, 6, 1, 7, 30, 1), QStringLiteral("\u0627\u0644\u0634\u0627\u064A \u00A5"),
+                      QStringLiteral("/\u0635\u0648\u062A.wav")});
+        table.set(5, records[4]);
+        const AlarmFile::Parsed back = AlarmFile::parse(AlarmFile::serialize(table, locale), locale);
+        QCOMPARE(back.dropped, 0);
+        QCOMPARE(back.table.usedCount(), records.size() + 1);
+        for (int i = 0; i <= records.size(); ++i) {
+            QCOMPARE(DateSerial::toDateTime(back.table.AlarmDue[i]), DateSerial::toDateTime(table.AlarmDue[i]));
+            QCOMPARE(back.table.AlarmMessage[i], table.AlarmMessage[i]);
+            QCOMPARE(back.table.AlarmSound[i], table.AlarmSound[i]);
+        }
+
+        const QByteArray mixed = TextEncoding::encode(QString::fromLatin1(line("45000.25", "point") + line("45000,5", "comma"))
+                                                      + QStringLiteral("45000") + locale.decimalPoint()
+                                                      + QStringLiteral("75\u00A4own\u00A4/s.wav\r\n"));
+        const AlarmFile::Parsed lines = AlarmFile::parse(mixed, locale);
+        QCOMPARE(lines.dropped, 0);
+        QCOMPARE(lines.table.AlarmMessage[2], QStringLiteral("own"));
+        QCOMPARE(DateSerial::toDateTime(lines.table.AlarmDue[0]).time(), QTime(6, 0));
+        QCOMPARE(DateSerial::toDateTime(lines.table.AlarmDue[1]).time(), QTime(12, 0));
+        QCOMPARE(DateSerial::toDateTime(lines.table.AlarmDue[2]).time(), QTime(18, 0));
     }
 
     void unicodeMessagesRoundTripAsUtf8()
@@ -235,12 +297,43 @@ private Q_SLOTS:
         QCOMPARE(table.AlarmMessage[1], QStringLiteral("second"));
         QCOMPARE(file.droppedOnLastRead(), 1);
 
-        // The save that drops the damaged line keeps the old file beside it, once.
+        // The read keeps the damaged line beside the file, as it stood, and
+        // says so; saves drop it from the file only.
+        QCOMPARE(readBytes(file.backupPath()), bad);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].startsWith(QStringLiteral("1 line of the alarm file ") + m_path + QStringLiteral(" could not be read")));
+        QVERIFY(m_reports[0].endsWith(QStringLiteral("It was kept in ") + file.backupPath() + QLatin1Char('.')));
         QVERIFY(file.save(table));
-        QCOMPARE(readBytes(file.backupPath()), original);
         table.AlarmDue[1] = 0;
         QVERIFY(file.save(table));
-        QCOMPARE(readBytes(file.backupPath()), original);
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(readBytes(file.backupPath()), bad);
+        QCOMPARE(m_reports.size(), 1);
+    }
+
+    // Three reads, each skipping another line: the backup grows by each
+    // line once and is never rewritten, and each read is told.
+    void everySkippedLineIsKept()
+    {
+        AlarmFile file = makeFile();
+        AlarmTable table;
+        QByteArray kept = "kept from an earlier run"; // no line end: the next line starts on its own
+        writeBytes(file.backupPath(), kept);
+        kept += "\r\n";
+        // An Arabic separator read in en_US, as an older clock wrote it.
+        const QByteArray bad[] = {QStringLiteral("46364\u066B2800810185\u00A4Arabic test\u00A4/s.wav\r\n").toUtf8(),
+                                  QByteArray("garbage\r\n"), line("soon", "x")};
+        for (int i = 0; i < 3; ++i) {
+            // Each later read meets the first line again: it is kept once.
+            writeBytes(m_path, line("39824.5", "good") + bad[i] + (i > 0 ? bad[0] : QByteArray()));
+            QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+            QCOMPARE(table.usedCount(), 1);
+            kept += bad[i];
+            QCOMPARE(readBytes(file.backupPath()), kept);
+            QCOMPARE(m_reports.size(), i + 1);
+            QVERIFY(m_reports[i].startsWith(i == 0 ? QStringLiteral("1 line of") : QStringLiteral("2 lines of")));
+            QVERIFY(file.save(table));
+        }
     }
 
     void emptyLinesAndLoneLineEndsAreFine()
@@ -278,9 +371,13 @@ private Q_SLOTS:
         QCOMPARE(table.AlarmMessage[100], QStringLiteral("m100"));
         QCOMPARE(alarmListLines(table).size(), 100);
         QCOMPARE(file.droppedOnLastRead(), 3);
+        // The three lines beyond the table are kept as well.
+        QCOMPARE(readBytes(file.backupPath()), original.mid(original.indexOf(line("40100", "m100"))));
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].contains(QStringLiteral("3 lines of the alarm file ") + m_path
+                                      + QStringLiteral(" did not fit among the 100 alarms")));
 
         QVERIFY(file.save(table));
-        QCOMPARE(readBytes(file.backupPath()), original);
         QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
         QCOMPARE(table.AlarmDue[100], 0.0);
         QCOMPARE(readBytes(m_path).count("\r\n"), 100);
@@ -383,15 +480,20 @@ private Q_SLOTS:
         writeBytes(m_path, original);
         AlarmFile file = makeFile();
         AlarmTable table;
-        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
         fs.failWritesTo = QStringLiteral("alarms.dat.bak");
+        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.usedCount(), 1);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].contains(fs.reason));
         QVERIFY(!file.save(table));
         QCOMPARE(readBytes(m_path), original);
         QCOMPARE(m_reports.size(), 1);
         fs.failWritesTo.clear();
         QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
-        QCOMPARE(readBytes(file.backupPath()), original);
+        QCOMPARE(readBytes(file.backupPath()), QByteArray("garbage\r\n"));
         QCOMPARE(readBytes(m_path), line("39824.5", "good"));
+        QCOMPARE(m_reports.size(), 2);
+        QVERIFY(m_reports[1].contains(QStringLiteral("It was kept in")));
     }
 
     void saveAfterReadChangesNothing_data()

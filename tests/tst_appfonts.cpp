@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void bundledClonesResolve_data();
     void bundledClonesResolve();
     void tahomaBoldUsesBoldFace();
+    void bitmapFaceOnlyWhereItCanBeDrawn_data();
+    void bitmapFaceOnlyWhereItCanBeDrawn();
+    void boldIsHeavier_data();
+    void boldIsHeavier();
     void msSansSerifStyle();
     void courierNewIsFixedPitch();
     void arialNarrowIsNarrowerThanSans();
@@ -87,6 +93,69 @@ void TestAppFonts::tahomaBoldUsesBoldFace()
     const QFontInfo info(bold);
     QCOMPARE(info.family(), QStringLiteral("Tahoma"));
     QVERIFY(info.bold());
+}
+
+void TestAppFonts::bitmapFaceOnlyWhereItCanBeDrawn_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("family");
+    // The clone has strikes for 96 dpi in one weight; elsewhere Tahoma draws
+    // the same size.
+    auto at = [](qreal scale, qreal pt, bool bold, bool underline) {
+        AppFonts::setDrawingScale(scale);
+        const QFont font = AppFonts::msSansSerif(pt, bold, underline);
+        AppFonts::setDrawingScale(0);
+        return font;
+    };
+    QTest::newRow("8.25 at 1") << at(1, 8.25, false, false) << "MS Sans Serif";
+    QTest::newRow("9.75 underlined at 1") << at(1, 9.75, false, true) << "MS Sans Serif";
+    QTest::newRow("8.25 bold at 1") << at(1, 8.25, true, false) << "Tahoma";
+    QTest::newRow("8.25 at 1.25") << at(1.25, 8.25, false, false) << "Tahoma";
+    QTest::newRow("8.25 at 1.5") << at(1.5, 8.25, false, false) << "Tahoma";
+    QTest::newRow("9.75 underlined at 2") << at(2, 9.75, false, true) << "Tahoma";
+}
+
+void TestAppFonts::bitmapFaceOnlyWhereItCanBeDrawn()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, family);
+    if (!have(QStringLiteral("ms_sans_serif.ttf")) || !have(QStringLiteral("tahoma.ttf")))
+        QSKIP("the fonts-wine clones are not installed");
+    QCOMPARE(QFontInfo(font).family(), family);
+    QVERIFY(font.pointSizeF() == 8.25 || font.pointSizeF() == 9.75);
+}
+
+void TestAppFonts::boldIsHeavier_data()
+{
+    QTest::addColumn<QFont>("regular");
+    QTest::addColumn<QFont>("bold");
+    QTest::newRow("MS Sans Serif 8.25") << AppFonts::msSansSerif(8.25) << AppFonts::msSansSerif(8.25, true);
+    QTest::newRow("Tahoma 9") << AppFonts::tahoma(9) << AppFonts::tahoma(9, true);
+}
+
+// Headings set in bold must show thicker strokes, not just wider spacing.
+void TestAppFonts::boldIsHeavier()
+{
+    QFETCH(QFont, regular);
+    QFETCH(QFont, bold);
+    auto ink = [](const QFont& font) {
+        QImage image(120, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(2, 20, QStringLiteral("Date Time Message"));
+        painter.end();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        }
+        return sum;
+    };
+    const qint64 thin = ink(regular);
+    const qint64 thick = ink(bold);
+    QVERIFY2(thick * 10 >= thin * 13, qPrintable(QStringLiteral("%1 against %2").arg(thick).arg(thin)));
 }
 
 void TestAppFonts::msSansSerifStyle()

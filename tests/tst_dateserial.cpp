@@ -34,11 +34,18 @@ private Q_SLOTS:
         QFETCH(QString, enUs);
         QFETCH(QString, deDe);
         const double serial = DateSerial::fromDateTime(moment);
+        const QLocale arEg(QLocale::Arabic, QLocale::Egypt);
         QCOMPARE(DateSerial::format(serial, QLocale(QLocale::English, QLocale::UnitedStates)), enUs);
         QCOMPARE(DateSerial::format(serial, QLocale(QLocale::German, QLocale::Germany)), deDe);
-        // Either separator reads back to the same second, whatever the locale.
+        // A separator other than "." and "," is written as ".", with ASCII digits.
+        QCOMPARE(DateSerial::format(serial, arEg), enUs);
+        // Either separator reads back to the same second, whatever the locale,
+        // and so does the locale's own.
         QCOMPARE(DateSerial::toDateTime(*DateSerial::parse(enUs)), moment);
         QCOMPARE(DateSerial::toDateTime(*DateSerial::parse(deDe)), moment);
+        QCOMPARE(DateSerial::toDateTime(*DateSerial::parse(deDe, arEg)), moment);
+        const QString arabic = QString(enUs).replace(QLatin1Char('.'), QChar(0x066B));
+        QCOMPARE(DateSerial::toDateTime(*DateSerial::parse(arabic, arEg)), moment);
     }
 
     void writtenValueIsTheRoundedOne()
@@ -53,16 +60,17 @@ private Q_SLOTS:
 
     void everyWholeSecondSurvivesWriting()
     {
-        const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)};
+        const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                   QLocale(QLocale::Persian, QLocale::Iran)};
         QRandomGenerator rng(20090111);
         const qint64 first = QDate(1601, 1, 1).toJulianDay();
         const qint64 last = QDate(9999, 12, 31).toJulianDay();
         for (int i = 0; i < 20000; ++i) {
             const QDateTime t(QDate::fromJulianDay(first + rng.bounded(last - first + 1)),
                               QTime::fromMSecsSinceStartOfDay(rng.bounded(86400) * 1000));
-            const QLocale& locale = locales[i % 2];
+            const QLocale& locale = locales[i % 3];
             const QString text = DateSerial::format(DateSerial::fromDateTime(t), locale);
-            const std::optional<double> back = DateSerial::parse(text);
+            const std::optional<double> back = DateSerial::parse(text, locale);
             QVERIFY2(back, qPrintable(text));
             QCOMPARE(DateSerial::toDateTime(*back), t);
         }
@@ -102,12 +110,14 @@ private Q_SLOTS:
         QTest::newRow("hex") << "0x9B90";
         QTest::newRow("lone point") << ".";
         QTest::newRow("bad exponent") << "1e";
+        QTest::newRow("another locale's separator") << "39824\u066B5";
+        QTest::newRow("Arabic-Indic digits") << "\u0663\u0669\u0668\u0662\u0664";
     }
 
     void parseRejects()
     {
         QFETCH(QString, text);
-        QVERIFY(!DateSerial::parse(text));
+        QVERIFY(!DateSerial::parse(text, QLocale(QLocale::English, QLocale::UnitedStates)));
     }
 
     void range()

@@ -220,7 +220,7 @@ private Q_SLOTS:
     {
         frmMain* w = start();
         const QList<QSize> sizes = w->windowIcon().availableSizes();
-        for (int px : {16, 24, 32, 48, 64})
+        for (int px : {16, 24, 32, 48, 64, 96, 128})
             QVERIFY(sizes.contains(QSize(px, px)));
     }
 

@@ -194,6 +194,46 @@ private Q_SLOTS:
         QCOMPARE(three.width(), one.width());
     }
 
+    // The label is as tall as its ink: no descender or accent is cut, and a
+    // blank pixel row parts each line from the next ("long" never reads "lonq").
+    void linesKeepTheirInk_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("descenders") << QStringLiteral("Buy eggs, jam and pepper") << 1;
+        QTest::newRow("accents") << QStringLiteral("\u00c9t\u00e9 \u00c5ngstr\u00f6m") << 1;
+        QTest::newRow("two lines") << QStringLiteral("long jog[vbCrLf]Quay yard") << 2;
+        QTest::newRow("wrapped") << QStringLiteral("Take the long yellow bag of grapes, a jug of juice and the spare keys "
+                                                   "to Gaby, then pay the quarterly gym fee by Friday")
+                                 << 3;
+    }
+
+    void linesKeepTheirInk()
+    {
+        QFETCH(QString, argument);
+        QFETCH(int, lines);
+        frmKlaxor w;
+        QVERIFY(w.Form_Load(argument));
+        QCOMPARE(w.lblAlarmMsg->text().count(QLatin1Char('\n')) + 1, lines);
+        const QImage image = w.lblAlarmMsg->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        auto inked = [&](int y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qAlpha(c) > 96 && qGray(c) < 160)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!inked(0));
+        QVERIFY(!inked(image.height() - 1));
+        int bands = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (inked(y) && (y == 0 || !inked(y - 1)))
+                ++bands;
+        }
+        QCOMPARE(bands, lines);
+    }
+
     void windowLooksAndStaysOnTop()
     {
         frmKlaxor w;

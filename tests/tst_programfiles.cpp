@@ -25,7 +25,7 @@ private Q_SLOTS:
     void soundRisesAboutAnOctave();
 
     void handCursorLoads();
-    void programIconHoldsFifteenImages();
+    void programIconHoldsEveryImage();
     void programIconImagesAreTheDrawing_data();
     void programIconImagesAreTheDrawing();
     void themeIcons_data();
@@ -172,21 +172,30 @@ void TestProgramFiles::handCursorLoads()
         }
     }
     QVERIFY2(black > 40 && white > 150, qPrintable(QStringLiteral("%1 black, %2 white").arg(black).arg(white)));
+
+    // The same hand drawn at twice the size, for screens at twice the density.
+    QVERIFY(reader.jumpToImage(1));
+    const QImage large = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(large.size(), QSize(64, 64));
+    QVERIFY(qAlpha(large.pixel(19, 0)) == 255);
+    QCOMPARE(qAlpha(large.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(large.pixel(63, 63)), 0);
 }
 
-void TestProgramFiles::programIconHoldsFifteenImages()
+void TestProgramFiles::programIconHoldsEveryImage()
 {
     QImageReader reader(programFile(QStringLiteral("TKW.ico")), "ico");
-    QCOMPARE(reader.imageCount(), 15);
+    // The fifteen images of 16 to 64 pixels, and 96 and 128 for twice the density.
+    QCOMPARE(reader.imageCount(), 17);
     QList<int> sizes;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 17; ++i) {
         QVERIFY(reader.jumpToImage(i));
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("image %1: %2").arg(i).arg(reader.errorString())));
         QCOMPARE(image.width(), image.height());
         sizes.append(image.width());
     }
-    QCOMPARE(sizes, (QList<int> { 64, 64, 64, 48, 48, 48, 32, 32, 32, 24, 24, 24, 16, 16, 16 }));
+    QCOMPARE(sizes, (QList<int> { 128, 96, 64, 64, 64, 48, 48, 48, 32, 32, 32, 24, 24, 24, 16, 16, 16 }));
 }
 
 void TestProgramFiles::programIconImagesAreTheDrawing_data()
@@ -198,6 +207,10 @@ void TestProgramFiles::programIconImagesAreTheDrawing_data()
     const int sizes[] = { 64, 48, 32, 24, 16 };
     const int depths[] = { 8, 24, 32 };
     int index = 0;
+    for (const int size : { 128, 96 }) {
+        QTest::addRow("%dpx 32-bit", size) << index << size << 32;
+        ++index;
+    }
     for (const int size : sizes) {
         for (const int depth : depths) {
             QTest::addRow("%dpx %d-bit", size, depth) << index << size << depth;

@@ -22,10 +22,17 @@ QByteArray AlarmFile::serialize(const AlarmTable& table, const QLocale& locale)
     return TextEncoding::encode(text);
 }
 
-AlarmFile::Parsed AlarmFile::parse(const QByteArray& bytes)
+AlarmFile::Parsed AlarmFile::parse(const QByteArray& bytes, const QLocale& locale)
 {
     Parsed parsed;
-    const QString text = TextEncoding::decode(bytes);
+    TextEncoding::Encoding encoding = TextEncoding::Encoding::Windows1252;
+    const QString text = TextEncoding::decode(bytes, &encoding);
+    // Both decodings give back the very bytes they were made from.
+    const auto skip = [&](QStringView line) {
+        ++parsed.dropped;
+        parsed.skipped.append(
+            encoding == TextEncoding::Encoding::Utf8 ? line.toUtf8() : TextEncoding::toWindows1252(line));
+    };
     int slot = 0;
     qsizetype start = 0;
     while (start < text.size()) {
@@ -41,18 +48,17 @@ AlarmFile::Parsed AlarmFile::parse(const QByteArray& bytes)
 
         if (line.trimmed().isEmpty())
             continue;
-        if (slot >= AlarmTable::Slots) {
-            ++parsed.dropped;
-            continue;
-        }
-        const std::optional<AlarmRecord> record = parseAlarmLine(line);
+        const std::optional<AlarmRecord> record = parseAlarmLine(line, locale);
         if (!record) {
-            ++parsed.dropped;
+            skip(line);
             continue;
         }
-        parsed.table.set(slot, *record);
-        if (slot == AlarmTable::UsableSlots) // slot 100 is never saved
-            ++parsed.dropped;
+        if (slot >= AlarmTable::UsableSlots) { // slot 100 is filled but never saved
+            ++parsed.beyond;
+            skip(line);
+        }
+        if (slot < AlarmTable::Slots)
+            parsed.table.set(slot, *record);
         ++slot;
     }
     return parsed;
@@ -63,12 +69,12 @@ void AlarmFile::normalize(AlarmTable& table)
     table = parse(serialize(table)).table;
 }
 
-AlarmFile::ReadState AlarmFile::readFile(QByteArray* bytes, QString* error) const
+AlarmFile::ReadState AlarmFile::readFile(const QString& path, QByteArray* bytes, QString* error)
 {
     FileSystem& fs = FileSystem::instance();
-    if (!fs.exists(m_path))
+    if (!fs.exists(path))
         return ReadState::Missing;
-    return fs.readAll(m_path, bytes, error) ? ReadState::Ok : ReadState::Failed;
+    return fs.readAll(path, bytes, error) ? ReadState::Ok : ReadState::Failed;
 }
 
 void AlarmFile::report(const QString& message)
@@ -91,12 +97,11 @@ AlarmFile::LoadResult AlarmFile::load(AlarmTable& table)
 
     QByteArray bytes;
     QString error;
-    switch (readFile(&bytes, &error)) {
+    switch (readFile(m_path, &bytes, &error)) {
     case ReadState::Missing:
         table.clear();
         m_known = QByteArray();
         m_readBlocked = false;
-        m_backupDue = false;
         m_dropped = 0;
         return LoadResult::Missing;
     case ReadState::Failed:
@@ -112,21 +117,109 @@ AlarmFile::LoadResult AlarmFile::load(AlarmTable& table)
         break;
     }
 
-    Parsed parsed = parse(bytes);
+    const Parsed parsed = parse(bytes);
     table = parsed.table;
+    // An unchanged file was read before: its skipped lines are kept already,
+    // and the user has heard of them.
+    if (m_known != bytes)
+        queueSkipped(parsed);
     m_known = bytes;
     m_readBlocked = false;
     m_dropped = parsed.dropped;
-    m_backupDue = parsed.dropped > 0;
+    if (!keepSkipped(&error)) {
+        report(backupFailure(error));
+        return LoadResult::Read;
+    }
     if (!m_savePending)
         endEpisode();
     return LoadResult::Read;
 }
 
+void AlarmFile::queueSkipped(const Parsed& parsed)
+{
+    m_unkept += parsed.skipped;
+    m_tellUnreadable += parsed.dropped - parsed.beyond;
+    m_tellBeyond += parsed.beyond;
+}
+
+namespace {
+QSet<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QSet<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+            ++end;
+        lines.insert(bytes.mid(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+} // namespace
+
+bool AlarmFile::keepSkipped(QString* error)
+{
+    if (!m_unkept.isEmpty()) {
+        QByteArray old;
+        if (readFile(backupPath(), &old, error) == ReadState::Failed)
+            return false;
+        // Appended, never rewritten: lines kept by an earlier read stay until
+        // the user removes them.
+        QSet<QByteArray> kept = linesOf(old);
+        QByteArray added;
+        if (!old.isEmpty() && !old.endsWith('\n') && !old.endsWith('\r'))
+            added = "\r\n";
+        bool any = false;
+        for (const QByteArray& line : std::as_const(m_unkept)) {
+            if (kept.contains(line))
+                continue;
+            kept.insert(line);
+            added += line + "\r\n";
+            any = true;
+        }
+        if (any && !FileSystem::instance().append(backupPath(), added, error))
+            return false;
+        m_unkept.clear();
+    }
+    const int total = m_tellUnreadable + m_tellBeyond;
+    if (total == 0)
+        return true;
+    const auto lines
+        = [](int n) { return n == 1 ? QStringLiteral("1 line") : QString::number(n) + QStringLiteral(" lines"); };
+    const QString beyond = QStringLiteral(" did not fit among the ") + QString::number(AlarmTable::UsableSlots)
+        + QStringLiteral(" alarms the clock holds");
+    QString message = lines(m_tellUnreadable > 0 ? m_tellUnreadable : m_tellBeyond)
+        + QStringLiteral(" of the alarm file ") + QDir::toNativeSeparators(m_path);
+    if (m_tellUnreadable > 0) {
+        message += QStringLiteral(" could not be read");
+        if (m_tellBeyond > 0)
+            message += QStringLiteral(", and ") + QString::number(m_tellBeyond) + QStringLiteral(" more") + beyond;
+    } else {
+        message += beyond;
+    }
+    message += (total == 1 ? QStringLiteral(". It was kept in ") : QStringLiteral(". They were kept in "))
+        + QDir::toNativeSeparators(backupPath()) + QLatin1Char('.');
+    m_tellUnreadable = 0;
+    m_tellBeyond = 0;
+    if (m_reporter)
+        m_reporter(message);
+    else
+        qWarning().noquote() << message;
+    return true;
+}
+
+QString AlarmFile::backupFailure(const QString& error) const
+{
+    return QStringLiteral("The alarm file %1 holds lines that cannot be used, and the copy %2 that keeps them could "
+                          "not be written (%3). Your alarms are kept while the program runs.")
+        .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(backupPath()), error);
+}
+
 bool AlarmFile::mergeUnreadFile(AlarmTable& table, QString* error)
 {
     QByteArray bytes;
-    switch (readFile(&bytes, error)) {
+    switch (readFile(m_path, &bytes, error)) {
     case ReadState::Failed:
         return false;
     case ReadState::Missing:
@@ -151,12 +244,14 @@ bool AlarmFile::mergeUnreadFile(AlarmTable& table, QString* error)
         const int slot = table.firstFreeSlot();
         if (slot < 0) {
             ++m_dropped;
+            ++m_tellBeyond;
+            m_unkept.append(TextEncoding::encode(alarmLine(parsed.table.record(i))));
             continue;
         }
         table.set(slot, parsed.table.record(i));
     }
     m_dropped += parsed.dropped;
-    m_backupDue = m_dropped > 0;
+    queueSkipped(parsed);
     return true;
 }
 
@@ -174,17 +269,10 @@ bool AlarmFile::save(AlarmTable& table)
         return false;
     }
 
-    if (m_backupDue) {
-        QByteArray old;
-        const ReadState state = readFile(&old, &error);
-        if (state == ReadState::Failed || (state == ReadState::Ok && !fs.writeAtomically(backupPath(), old, &error))) {
-            m_savePending = true;
-            report(QStringLiteral("The alarm file %1 holds lines that cannot be used, and the copy %2 that keeps them "
-                                  "could not be written (%3). Your alarms are kept while the program runs.")
-                       .arg(shown, QDir::toNativeSeparators(backupPath()), error));
-            return false;
-        }
-        m_backupDue = false;
+    if (!keepSkipped(&error)) {
+        m_savePending = true;
+        report(backupFailure(error));
+        return false;
     }
 
     const QByteArray bytes = serialize(table);

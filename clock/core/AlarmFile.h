@@ -10,8 +10,9 @@
 // - after a failed save the table is the truth: loading retries the save
 //   instead of reading the old file over newer alarms;
 // - a file that exists but cannot be read is never overwritten blindly;
-// - lines a read had to skip are kept once in alarms.dat.bak before a save
-//   drops them.
+// - every line a read had to skip (damaged, or beyond the table) is
+//   appended once to alarms.dat.bak, which is never rewritten, and the user
+//   is told; a save that would drop such a line waits until it is kept.
 class AlarmFile
 {
 public:
@@ -37,7 +38,9 @@ public:
     int droppedOnLastRead() const { return m_dropped; }
 
     // Called once per failure episode with a message naming the file and the
-    // reason. Must not block: it runs inside the clock tick.
+    // reason, and once per change of the file that leaves lines unread, with
+    // their number and where they were kept. Must not block: it runs inside
+    // the clock tick.
     using Reporter = std::function<void(const QString&)>;
     void setReporter(Reporter reporter) { m_reporter = std::move(reporter); }
 
@@ -46,25 +49,36 @@ public:
     static QByteArray serialize(const AlarmTable& table, const QLocale& locale = QLocale());
     struct Parsed {
         AlarmTable table;
-        int dropped = 0;
+        int dropped = 0;             // unreadable + beyond
+        int beyond = 0;              // readable lines the table has no slot for
+        QList<QByteArray> skipped;   // the dropped lines as the file held them, without line end
     };
-    static Parsed parse(const QByteArray& bytes);
+    // The due numbers may use ".", "," or the locale's own separator, each
+    // line on its own.
+    static Parsed parse(const QByteArray& bytes, const QLocale& locale = QLocale());
 
 private:
     enum class ReadState { Ok, Missing, Failed };
-    ReadState readFile(QByteArray* bytes, QString* error) const;
+    static ReadState readFile(const QString& path, QByteArray* bytes, QString* error);
     void report(const QString& message);
     void endEpisode() { m_reported = false; }
     // The table as it would be after writing and reading it back.
     static void normalize(AlarmTable& table);
     bool mergeUnreadFile(AlarmTable& table, QString* error);
+    void queueSkipped(const Parsed& parsed);
+    // Appends the queued lines the backup does not hold yet; then tells the
+    // user about the read that skipped them.
+    bool keepSkipped(QString* error);
+    QString backupFailure(const QString& error) const;
 
     QString m_path;
     Reporter m_reporter;
     std::optional<QByteArray> m_known; // what the file held at our last read or write
     bool m_savePending = false;
     bool m_readBlocked = false;
-    bool m_backupDue = false;
     bool m_reported = false;
     int m_dropped = 0;
+    QList<QByteArray> m_unkept; // skipped lines not yet in the backup
+    int m_tellUnreadable = 0;   // the skipping read the user is still to hear of
+    int m_tellBeyond = 0;
 };

@@ -42,12 +42,12 @@ QString alarmLine(const AlarmRecord& record, const QLocale& locale)
         + record.sound;
 }
 
-std::optional<AlarmRecord> parseAlarmLine(QStringView line)
+std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale)
 {
     const QList<QStringView> pieces = line.split(AlarmFieldSeparator);
     if (pieces.size() < 3)
         return std::nullopt;
-    const std::optional<double> due = DateSerial::parse(pieces.at(0));
+    const std::optional<double> due = DateSerial::parse(pieces.at(0), locale);
     // 0 marks an empty slot; so does anything that is 0 to the nearest second,
     // which would otherwise be written back as a number too long to read.
     if (!due || std::abs(*due) < 0.5 / 86400 || !DateSerial::inRange(*due))

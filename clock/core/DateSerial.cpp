@@ -58,6 +58,14 @@ bool inRange(double serial)
     return key >= orderKey(minimum()) - slack && key <= orderKey(maximum()) + slack;
 }
 
+QString writtenDecimalPoint(const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
+    if (point == QLatin1String(".") || point == QLatin1String(","))
+        return point;
+    return QStringLiteral(".");
+}
+
 QString format(double serial, const QLocale& locale)
 {
     if (!std::isfinite(serial))
@@ -92,14 +100,15 @@ QString format(double serial, const QLocale& locale)
 
     QString out = QString::fromLatin1(intPart);
     if (!fracPart.empty())
-        out += locale.decimalPoint() + QString::fromLatin1(fracPart);
+        out += writtenDecimalPoint(locale) + QString::fromLatin1(fracPart);
     if (negative && out != QLatin1String("0"))
         out.prepend(QLatin1Char('-'));
     return out;
 }
 
-std::optional<double> parse(QStringView text)
+std::optional<double> parse(QStringView text, const QLocale& locale)
 {
+    const QString localePoint = locale.decimalPoint();
     const QStringView t = text.trimmed();
     if (t.isEmpty() || t.size() > 64)
         return std::nullopt;
@@ -115,9 +124,10 @@ std::optional<double> parse(QStringView text)
         s += char(at(i++));
         ++mantissaDigits;
     }
-    if (at(i) == u'.' || at(i) == u',') {
+    const bool localeSeparator = !localePoint.isEmpty() && t.mid(i).startsWith(localePoint);
+    if (at(i) == u'.' || at(i) == u',' || localeSeparator) {
         s += '.';
-        ++i;
+        i += (at(i) == u'.' || at(i) == u',') ? 1 : int(localePoint.size());
         while (isDigit(at(i))) {
             s += char(at(i++));
             ++mantissaDigits;

@@ -31,11 +31,17 @@ double maximum();
 bool inRange(double serial);
 
 // Plain decimal notation, at most 15 significant digits, trailing zeros and
-// point dropped, the locale's decimal separator and no grouping: 39824.5416666667.
+// point dropped, ASCII digits and no grouping: 39824.5416666667. The decimal
+// separator is the locale's when that is "." or ","; any other (the Arabic
+// "٫") is written as ".", so the text stays Windows-1252 and every locale
+// reads it.
 QString format(double serial, const QLocale& locale = QLocale());
-// Accepts "." or "," as the decimal point whatever the locale, an optional
-// sign and exponent; no grouping, no other characters (blanks around are
-// allowed). nullopt for anything else, nan and inf included.
-std::optional<double> parse(QStringView text);
+// The separator format() writes for the locale.
+QString writtenDecimalPoint(const QLocale& locale);
+// Accepts "." or "," as the decimal point whatever the locale, and the
+// locale's own separator too; an optional sign and exponent, ASCII digits;
+// no grouping, no other characters (blanks around are allowed). nullopt for
+// anything else, nan and inf included.
+std::optional<double> parse(QStringView text, const QLocale& locale = QLocale());
 
 } // namespace DateSerial

@@ -120,10 +120,14 @@ void frmMain::createControls()
 
     // Alarm panel.
     QWidget* alarms = Picture1[2];
+    // Bold comes from a scalable face, shorter than the bitmap one: centred
+    // in the label's height it keeps clear of the label's top.
     const QFont heading = AppFonts::msSansSerif(8.25, true);
-    lblDate = label(alarms, "lblDate", QStringLiteral("Date"), twipsRect(15, 90, 900, 210), heading);
-    lblTime = label(alarms, "lblTime", QStringLiteral("Time"), twipsRect(1185, 90, 900, 210), heading);
-    lblMessage = label(alarms, "lblMessage", QStringLiteral("Message"), twipsRect(2445, 90, 1200, 210), heading);
+    const Qt::Alignment headingAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    lblDate = label(alarms, "lblDate", QStringLiteral("Date"), twipsRect(15, 90, 900, 210), heading, headingAlign);
+    lblTime = label(alarms, "lblTime", QStringLiteral("Time"), twipsRect(1185, 90, 900, 210), heading, headingAlign);
+    lblMessage = label(alarms, "lblMessage", QStringLiteral("Message"), twipsRect(2445, 90, 1200, 210), heading,
+                       headingAlign);
     ARCmdSeparator2 = place(new ARButton(alarms), "ARCmdSeparator2", twipsRect(1110, 60, 15, 240));
     ARCmdSeparator = place(new ARButton(alarms), "ARCmdSeparator", twipsRect(2370, 60, 15, 240));
     for (ARButton* rule : {ARCmdSeparator2, ARCmdSeparator}) {

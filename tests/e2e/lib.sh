@@ -2,7 +2,7 @@
 # a private sound server whose output can be recorded, temporary HOME and XDG
 # folders, and clean-up of everything started. Source it, then call e2e_init.
 #
-#   e2e_init                      temporary folders; everything is stopped on exit
+#   e2e_init                      temporary folders and a session bus; everything is stopped on exit
 #   e2e_start_desktop             Xvfb (a free display) + openbox; sets DISPLAY
 #   e2e_start_sound               PulseAudio with a null sink; sets PULSE_SERVER
 #   e2e_record_start FILE         records the null sink's output as WAV
@@ -45,7 +45,17 @@ e2e_init() {
     export XDG_RUNTIME_DIR=$E2E_TMP/run
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY PULSE_SERVER
+    e2e_start_bus
+}
+
+# A private session bus. Without one, D-Bus would launch a bus of its own for
+# the display, and that bus outlives the test.
+e2e_start_bus() {
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+    dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$E2E_TMP/dbus.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
 }
 
 e2e_spawn() {
