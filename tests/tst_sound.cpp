@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 void appendLe32(QByteArray* out, quint32 v)
 {
@@ -73,8 +75,8 @@ QByteArray formatWav(quint16 tag, quint16 channels, quint32 rate, quint16 bits, 
         appendLe16(&body, 22);
         appendLe16(&body, bits);
         appendLe32(&body, 0);
-        appendLe16(&body, 1); // PCM sub-format
-        body.append(QByteArray(14, '\0'));
+        appendLe16(&body, 1); // PCM sub-format, in the GUID of every WAVE sub-format
+        body.append(QByteArray("\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71", 14));
     }
     body.append("data");
     appendLe32(&body, quint32(samples.size()));
@@ -165,47 +167,67 @@ void TestSound::decode_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("decodes");
-    QTest::addColumn<int>("sampleFormat");
     QTest::addColumn<int>("channels");
-    QTest::addColumn<QByteArray>("samples");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QList<float>>("samples");
 
-    QTest::newRow("16-bit") << formatWav(1, 1, 8000, 16, QByteArray("\x01\x02\x03\x04", 4)) << true
-                            << int(QAudioFormat::Int16) << 1 << QByteArray("\x01\x02\x03\x04", 4);
-    QTest::newRow("8-bit stereo") << formatWav(1, 2, 22050, 8, QByteArray("\x80\x7f", 2)) << true
-                                  << int(QAudioFormat::UInt8) << 2 << QByteArray("\x80\x7f", 2);
-    QTest::newRow("24-bit widened") << formatWav(1, 1, 44100, 24, QByteArray("\x01\x02\x03\x04\x05\x06", 6)) << true
-                                    << int(QAudioFormat::Int32) << 1
-                                    << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
-    QTest::newRow("float") << formatWav(3, 1, 48000, 32, QByteArray(8, '\0')) << true << int(QAudioFormat::Float)
-                           << 1 << QByteArray(8, '\0');
-    QTest::newRow("extensible PCM") << formatWav(0xFFFE, 2, 44100, 16, QByteArray(8, '\x11')) << true
-                                    << int(QAudioFormat::Int16) << 2 << QByteArray(8, '\x11');
-    QTest::newRow("half a frame dropped") << formatWav(1, 2, 8000, 16, QByteArray(6, '\x22')) << true
-                                          << int(QAudioFormat::Int16) << 2 << QByteArray(4, '\x22');
-    QTest::newRow("ADPCM") << formatWav(2, 1, 8000, 4, QByteArray(8, '\0')) << false << 0 << 0 << QByteArray();
-    QTest::newRow("no channels") << formatWav(1, 0, 8000, 16, QByteArray(8, '\0')) << false << 0 << 0
-                                 << QByteArray();
-    QTest::newRow("absurd rate") << formatWav(1, 1, 5, 16, QByteArray(8, '\0')) << false << 0 << 0 << QByteArray();
+    QTest::newRow("16-bit") << formatWav(1, 1, 8000, 16, QByteArray("\x00\x40\x00\xc0", 4)) << true << 1 << 8000
+                            << QList<float> { 0.5f, -0.5f };
+    QTest::newRow("8-bit stereo") << formatWav(1, 2, 22050, 8, QByteArray("\xc0\x40", 2)) << true << 2 << 22050
+                                  << QList<float> { 0.5f, -0.5f };
+    QTest::newRow("24-bit") << formatWav(1, 1, 44100, 24, QByteArray("\0\0\x40\0\0\xe0", 6)) << true << 1 << 44100
+                            << QList<float> { 0.5f, -0.25f };
+    const float quarter = 0.25f;
+    QTest::newRow("float") << formatWav(3, 1, 48000, 32, QByteArray(reinterpret_cast<const char*>(&quarter), 4)) << true
+                           << 1 << 48000 << QList<float> { 0.25f };
+    QTest::newRow("extensible PCM") << formatWav(0xFFFE, 2, 96000, 16, QByteArray("\0\x20\0\xe0", 4)) << true << 2
+                                    << 96000 << QList<float> { 0.25f, -0.25f };
+    QTest::newRow("mu-law") << formatWav(7, 1, 8000, 8, QByteArray("\xff\x7f", 2)) << true << 1 << 8000
+                            << QList<float> { 0.0f, 0.0f };
+    QTest::newRow("half a frame dropped") << formatWav(1, 2, 8000, 16, QByteArray("\0\x40\0\x40\0\x40", 6)) << true << 2
+                                          << 8000 << QList<float> { 0.5f, 0.5f };
+    QTest::newRow("ADPCM without its block layout")
+        << formatWav(2, 1, 8000, 4, QByteArray(8, '\0')) << false << 0 << 0 << QList<float>();
+    QTest::newRow("no channels") << formatWav(1, 0, 8000, 16, QByteArray(8, '\0')) << false << 0 << 0 << QList<float>();
     QByteArray noData = formatWav(1, 1, 8000, 16, QByteArray());
     noData.chop(8);
-    QTest::newRow("no data chunk") << noData << false << 0 << 0 << QByteArray();
+    QTest::newRow("no data chunk") << noData << false << 0 << 0 << QList<float>();
 }
 
 void TestSound::decode()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, decodes);
-    QFETCH(int, sampleFormat);
     QFETCH(int, channels);
-    QFETCH(QByteArray, samples);
+    QFETCH(int, rate);
+    QFETCH(QList<float>, samples);
 
-    const auto wav = QtSoundPlayer::decodeWav(writeFile(QStringLiteral("d.wav"), bytes));
-    QCOMPARE(wav.has_value(), decodes);
+    const auto stream = SoundStream::open(writeFile(QStringLiteral("d.wav"), bytes));
+    QCOMPARE(bool(stream), decodes);
     if (!decodes)
         return;
-    QCOMPARE(int(wav->format.sampleFormat()), sampleFormat);
-    QCOMPARE(wav->format.channelCount(), channels);
-    QCOMPARE(wav->samples, samples);
+    QCOMPARE(stream->format().sampleFormat(), QAudioFormat::Float);
+    QCOMPARE(stream->format().channelCount(), channels);
+    QCOMPARE(stream->format().sampleRate(), rate);
+    // Read into a buffer that is not aligned for floats, as a caller may hand one.
+    QByteArray buffer(1 + 64 * sizeof(float), '\0');
+    const qint64 got = stream->read(buffer.data() + 1, 64 * sizeof(float));
+    QCOMPARE(got, qint64(samples.size() * sizeof(float)));
+    QList<float> read(samples.size());
+    std::memcpy(read.data(), buffer.constData() + 1, size_t(got));
+    QCOMPARE(read, samples);
+    QVERIFY(stream->atEnd());
+    QCOMPARE(stream->read(buffer.data(), 4), qint64(0));
+
+    // 16 bits where the output takes no float: the same sound.
+    const auto wide = SoundStream::open(writeFile(QStringLiteral("d.wav"), bytes));
+    QVERIFY(wide->setSampleFormat(QAudioFormat::Int16));
+    QVERIFY(!wide->setSampleFormat(QAudioFormat::UInt8));
+    QCOMPARE(wide->format().bytesPerFrame(), 2 * channels);
+    QList<qint16> shorts(samples.size());
+    QCOMPARE(wide->read(reinterpret_cast<char*>(shorts.data()), shorts.size() * 2), qint64(shorts.size() * 2));
+    for (int i = 0; i < samples.size(); ++i)
+        QCOMPARE(shorts[i], qint16(samples[i] * 32768));
 }
 
 void TestSound::soundLength_data()
@@ -218,9 +240,6 @@ void TestSound::soundLength_data()
     QTest::newRow("odd chunk before data") << silentWav(500, 8000, QByteArray("INFOabc", 7)) << qint64(500);
     QTest::newRow("data claims more than the file holds")
         << silentWav(100, 8000, QByteArray(), 0x7fffffff) << qint64(100);
-    QByteArray noData = silentWav(100);
-    noData.truncate(36);
-    QTest::newRow("no data chunk") << noData << qint64(-1);
 }
 
 void TestSound::soundLength()
@@ -228,9 +247,9 @@ void TestSound::soundLength()
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, msecs);
 
-    qint64 found = -2;
-    QVERIFY(QtSoundPlayer::inspectWav(writeFile(QStringLiteral("x.wav"), bytes), &found));
-    QCOMPARE(found, msecs);
+    const auto stream = SoundStream::open(writeFile(QStringLiteral("x.wav"), bytes));
+    QVERIFY(stream);
+    QCOMPARE(stream->durationMsecs(), msecs);
 }
 
 void TestSound::wavIsAcceptedAndNotRestarted()
@@ -262,12 +281,12 @@ void TestSound::stopLetsTheNextSoundPlay()
 
 void TestSound::undecodableWavEndsInSilence()
 {
-    // A WAVE header with nothing sensible behind it: accepted, then fails while loading.
+    // A WAVE header with nothing sensible behind it: silent, and refused at once.
     QByteArray broken("RIFF\xff\xff\0\0WAVEfmt \x02\0\0\0\x63\x63junkjunkjunk", 32);
     const QString path = writeFile(QStringLiteral("broken.wav"), broken);
     QtSoundPlayer player;
-    QVERIFY(player.play(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 5000);
+    QVERIFY(!player.play(path));
+    QVERIFY(!player.isPlaying());
     QVERIFY(player.play(writeFile(QStringLiteral("ok.wav"), silentWav(20))));
 }
 

@@ -1,16 +1,19 @@
 #include "Sound.h"
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QMediaDevices>
-#include <QtEndian>
+#include <QPointer>
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 
 namespace {
 SoundPlayer* g_override = nullptr;
@@ -38,7 +41,6 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent)
     m_guard.setSingleShot(true);
     connect(&m_guard, &QTimer::timeout, this, &QtSoundPlayer::stop);
     m_drain.setSingleShot(true);
-    m_drain.setInterval(DrainMsecs);
     connect(&m_drain, &QTimer::timeout, this, &QtSoundPlayer::finish);
 }
 
@@ -47,40 +49,95 @@ QtSoundPlayer::~QtSoundPlayer()
     delete m_sink;
 }
 
-bool QtSoundPlayer::inspectWav(const QString& path, qint64* durationMsecs)
+std::unique_ptr<SoundStream> SoundStream::open(const QString& path)
 {
-    if (durationMsecs)
-        *durationMsecs = -1;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return false;
-
-    // Walk the chunks for the byte rate ("fmt ") and the size of the sound ("data").
-    quint32 byteRate = 0;
-    qint64 dataSize = -1;
-    while (dataSize < 0) {
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() != 8)
-            break;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
-        const qint64 body = file.pos();
-        if (chunk.startsWith("fmt ")) {
-            const QByteArray fmt = file.read(qMin<qint64>(size, 16));
-            if (fmt.size() >= 12)
-                byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
-        } else if (chunk.startsWith("data")) {
-            dataSize = qMin<qint64>(size, file.size() - body);
-        }
-        // Chunks are padded to an even length.
-        if (!file.seek(body + size + (size & 1)))
-            break;
+    // Not a pipe or a device: opening one could wait for ever.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return nullptr;
+    if (info.channels < 1 || info.samplerate < 1) {
+        sf_close(file);
+        return nullptr;
     }
-    if (durationMsecs && byteRate > 0 && dataSize >= 0)
-        *durationMsecs = dataSize * 1000 / byteRate;
+    std::unique_ptr<SoundStream> stream(new SoundStream(file, info.frames, info.samplerate, info.channels));
+    stream->QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return stream;
+}
+
+SoundStream::SoundStream(SNDFILE* file, qint64 frames, int rate, int channels)
+    : m_file(file)
+    , m_frames(frames)
+{
+    m_format.setSampleRate(rate);
+    m_format.setChannelCount(channels);
+    m_format.setSampleFormat(QAudioFormat::Float);
+}
+
+SoundStream::~SoundStream()
+{
+    sf_close(m_file);
+}
+
+bool SoundStream::setSampleFormat(QAudioFormat::SampleFormat sampleFormat)
+{
+    if (sampleFormat != QAudioFormat::Float && sampleFormat != QAudioFormat::Int16)
+        return false;
+    m_format.setSampleFormat(sampleFormat);
     return true;
+}
+
+qint64 SoundStream::durationMsecs() const
+{
+    if (m_frames < 0 || m_frames == SF_COUNT_MAX)
+        return -1;
+    return m_frames * 1000 / m_format.sampleRate();
+}
+
+bool SoundStream::atEnd() const
+{
+    return m_ended;
+}
+
+qint64 SoundStream::bytesAvailable() const
+{
+    // Unknown until decoded; a block at least while the sound lasts.
+    return m_ended ? 0 : qint64(m_format.bytesPerFrame()) * 4096;
+}
+
+qint64 SoundStream::readData(char* data, qint64 maxSize)
+{
+    const int frameBytes = m_format.bytesPerFrame();
+    const sf_count_t frames = maxSize / frameBytes;
+    if (m_ended || frames == 0)
+        return 0;
+    // libsndfile gives every encoding as float. Straight into the caller's
+    // buffer when that is what goes out and the buffer is aligned for it.
+    const qint64 samples = frames * m_format.channelCount();
+    const bool direct
+        = m_format.sampleFormat() == QAudioFormat::Float && reinterpret_cast<quintptr>(data) % alignof(float) == 0;
+    float* in = reinterpret_cast<float*>(data);
+    if (!direct) {
+        m_scratch.resize(size_t(samples));
+        in = m_scratch.data();
+    }
+    const sf_count_t got = qMax<sf_count_t>(sf_readf_float(m_file, in, frames), 0);
+    // Short of what was asked: the end of the sound, or a damaged file,
+    // which ends it there too.
+    if (got < frames)
+        m_ended = true;
+    const qint64 gotSamples = got * m_format.channelCount();
+    if (!direct && m_format.sampleFormat() == QAudioFormat::Float) {
+        std::memcpy(data, in, size_t(gotSamples) * sizeof(float));
+    } else if (!direct) {
+        for (qint64 i = 0; i < gotSamples; ++i) {
+            const qint16 v = qint16(std::clamp<long>(std::lrint(in[i] * 32768.0f), -32768, 32767));
+            std::memcpy(data + i * 2, &v, 2);
+        }
+    }
+    return got * frameBytes;
 }
 
 int QtSoundPlayer::guardMsecs(qint64 durationMsecs)
@@ -90,102 +147,37 @@ int QtSoundPlayer::guardMsecs(qint64 durationMsecs)
     return int(qMin<qint64>(durationMsecs * 2 + 3000, INT_MAX));
 }
 
-std::optional<QtSoundPlayer::Wav> QtSoundPlayer::decodeWav(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = file.read(12);
-    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return std::nullopt;
-
-    quint16 tag = 0;
-    quint16 channels = 0;
-    quint32 rate = 0;
-    quint16 bits = 0;
-    QByteArray data;
-    bool haveData = false;
-    while (!haveData) {
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() != 8)
-            break;
-        const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
-        const qint64 body = file.pos();
-        if (chunk.startsWith("fmt ")) {
-            const QByteArray fmt = file.read(qMin<qint64>(size, 40));
-            if (fmt.size() < 16)
-                return std::nullopt;
-            tag = qFromLittleEndian<quint16>(fmt.constData());
-            channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
-            rate = qFromLittleEndian<quint32>(fmt.constData() + 4);
-            bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
-            // WAVE_FORMAT_EXTENSIBLE names the real format in its sub-format.
-            if (tag == 0xFFFE && fmt.size() >= 26)
-                tag = qFromLittleEndian<quint16>(fmt.constData() + 24);
-        } else if (chunk.startsWith("data")) {
-            data = file.read(qMin<qint64>(size, MaxSoundBytes));
-            haveData = true;
-        }
-        if (!file.seek(body + size + (size & 1)))
-            break;
-    }
-    if (!haveData || channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
-        return std::nullopt;
-
-    Wav wav;
-    wav.format.setSampleRate(int(rate));
-    wav.format.setChannelCount(channels);
-    if (tag == 1 && bits == 8) {
-        wav.format.setSampleFormat(QAudioFormat::UInt8);
-    } else if (tag == 1 && bits == 16) {
-        wav.format.setSampleFormat(QAudioFormat::Int16);
-    } else if (tag == 1 && bits == 32) {
-        wav.format.setSampleFormat(QAudioFormat::Int32);
-    } else if (tag == 3 && bits == 32) {
-        wav.format.setSampleFormat(QAudioFormat::Float);
-    } else if (tag == 1 && bits == 24) {
-        // No 24-bit samples in the audio output: widen them to 32.
-        wav.format.setSampleFormat(QAudioFormat::Int32);
-        QByteArray wide;
-        wide.reserve(data.size() / 3 * 4);
-        for (qsizetype i = 0; i + 2 < data.size(); i += 3) {
-            wide.append('\0');
-            wide.append(data.constData() + i, 3);
-        }
-        data = wide;
-    } else {
-        return std::nullopt;
-    }
-    // Whole frames only.
-    const int frame = wav.format.bytesPerFrame();
-    data.truncate(data.size() - data.size() % frame);
-    wav.samples = data;
-    return wav;
-}
-
 bool QtSoundPlayer::play(const QString& wavPath)
 {
-    qint64 duration = -1;
-    if (isPlaying() || !inspectWav(wavPath, &duration))
+    if (isPlaying())
+        return false;
+    std::unique_ptr<SoundStream> stream = SoundStream::open(wavPath);
+    if (!stream)
         return false;
 
     m_playing = true;
-    m_guard.start(guardMsecs(duration));
-    const std::optional<Wav> wav = decodeWav(wavPath);
+    m_guard.start(guardMsecs(stream->durationMsecs()));
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (!wav || wav->samples.isEmpty() || output.isNull()) {
+    // Float keeps every bit of 24- and 32-bit sound; 16 bits where it is not taken.
+    const bool playable = !output.isNull()
+        && (output.isFormatSupported(stream->format())
+            || (stream->setSampleFormat(QAudioFormat::Int16) && output.isFormatSupported(stream->format())));
+    if (!playable) {
         // Accepted, but it cannot sound: it ends in silence.
         QTimer::singleShot(0, this, &QtSoundPlayer::finish);
         return true;
     }
-    // Played through an audio sink from memory: the effect player of the
-    // multimedia module drops the first fifth of a second of every sound.
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(wav->samples);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_sink = new QAudioSink(output, wav->format, this);
+    // Played through an audio sink, which pulls the sound from the file as
+    // it goes: the effect player of the multimedia module drops the first
+    // fifth of a second of every sound, and would read it whole.
+    m_stream = stream.release();
+    m_stream->setParent(this);
+    m_sink = new QAudioSink(output, m_stream->format(), this);
+    // Enough ahead that the window opening on a busy machine cannot starve
+    // it, little enough that the end of the sound is soon known to be played.
+    m_sink->setBufferSize(m_stream->format().bytesForDuration(BufferMsecs * 1000));
     connect(m_sink, &QAudioSink::stateChanged, this, &QtSoundPlayer::onSinkStateChanged);
-    m_sink->start(m_buffer);
+    m_sink->start(m_stream);
     return true;
 }
 
@@ -193,10 +185,13 @@ void QtSoundPlayer::onSinkStateChanged(QAudio::State state)
 {
     if (!m_sink)
         return;
-    if (state == QAudio::IdleState && m_buffer && m_buffer->atEnd()) {
-        // Everything is handed to the output; let it play out before letting go.
-        if (!m_drain.isActive())
-            m_drain.start();
+    if (state == QAudio::IdleState && m_stream && m_stream->atEnd()) {
+        // Everything is handed to the output; let what it still holds play
+        // out before letting go, or the end of the sound is lost.
+        if (!m_drain.isActive()) {
+            const qint64 queued = qMax<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree());
+            m_drain.start(int(m_sink->format().durationForBytes(queued) / 1000) + DrainMsecs);
+        }
     } else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         finish();
     }
@@ -225,8 +220,8 @@ void QtSoundPlayer::finish()
         // Not deleted at once: this may run inside one of its own signals.
         sink->deleteLater();
     }
-    if (m_buffer) {
-        m_buffer->deleteLater();
-        m_buffer = nullptr;
+    if (m_stream) {
+        m_stream->deleteLater();
+        m_stream = nullptr;
     }
 }

@@ -6,12 +6,13 @@
 
 #include <QAudio>
 #include <QAudioFormat>
-#include <QByteArray>
+#include <QIODevice>
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 class QAudioSink;
-class QBuffer;
+struct sf_private_tag; // libsndfile's SNDFILE
 
 // The one way the programs make sound. Tests install a fake one.
 class SoundPlayer
@@ -33,12 +34,52 @@ public:
     static void setInstance(SoundPlayer* player);
 };
 
-// Plays through Qt Multimedia's audio output. The file is checked at once
-// (present, non-empty, a RIFF/WAVE header) and read into memory (PCM of 8,
-// 16, 24 or 32 bits, or 32-bit float; at most MaxSoundBytes of sound); a
-// file that cannot be decoded is accepted and ends in silence. A sound
-// counts as playing for at most guardMsecs() of its length, so an audio
-// output that never starts (none on the machine) cannot block later sounds.
+// A sound file read through libsndfile, which knows every WAV encoding
+// (PCM, float, ADPCM, µ-law, A-law, GSM 6.10, ...) and more besides. It hands
+// out the sound a block at a time, converted to samples the audio output
+// takes, at the file's own rate and channel count: the sound server
+// resamples to its device. Only a block is ever held, so an hour-long sound
+// costs no more memory than a short one.
+class SoundStream final : public QIODevice
+{
+public:
+    // Open for reading; nullptr when the path names no regular file or
+    // libsndfile cannot read it, whatever its name ends in.
+    static std::unique_ptr<SoundStream> open(const QString& path);
+    ~SoundStream() override;
+
+    // The samples read() gives: 32-bit float unless setSampleFormat() chose
+    // 16 bits.
+    QAudioFormat format() const { return m_format; }
+    // Float or Int16; false for anything else.
+    bool setSampleFormat(QAudioFormat::SampleFormat sampleFormat);
+    // The length of the sound in milliseconds, or -1 when the file does not say.
+    qint64 durationMsecs() const;
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override;
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    SoundStream(sf_private_tag* file, qint64 frames, int rate, int channels);
+
+    sf_private_tag* m_file;
+    qint64 m_frames;
+    QAudioFormat m_format;
+    bool m_ended = false;
+    std::vector<float> m_scratch;
+};
+
+// Plays through Qt Multimedia's audio output, streaming the sound from its
+// file. The file is opened at once; one libsndfile cannot read is refused.
+// When there is no output, or it takes neither float nor 16-bit samples in
+// the file's rate and channel count, the sound is accepted and ends in
+// silence. A sound counts as playing for at most guardMsecs() of its
+// length, so an audio output that never starts cannot block later sounds.
 class QtSoundPlayer final : public QObject, public SoundPlayer
 {
 public:
@@ -49,27 +90,14 @@ public:
     void stop() override;
     bool isPlaying() const override;
 
-    // Whether the file can be handed to the player: it exists, is not empty
-    // and starts with a RIFF/WAVE header. The length of its sound in
-    // milliseconds goes to durationMsecs, or -1 when the header does not say.
-    static bool inspectWav(const QString& path, qint64* durationMsecs = nullptr);
-
     // How long a sound of this length (-1: unknown) may count as playing.
     // Generous: audio servers report the end of a sound a second or two late,
     // and the guard must never cut off a sound that is really playing.
     static int guardMsecs(qint64 durationMsecs);
 
-    struct Wav {
-        QAudioFormat format;
-        QByteArray samples;
-    };
-    // The sound of a WAV file in a form the audio output takes; nullopt for
-    // anything else.
-    static std::optional<Wav> decodeWav(const QString& path);
-
-    // About six minutes of CD sound; an alarm is played no longer.
-    static constexpr qint64 MaxSoundBytes = 64 * 1024 * 1024;
-    // How long the output may still be playing once it has taken the last sample.
+    // How much sound the output is given ahead of what it plays.
+    static constexpr int BufferMsecs = 1000;
+    // How long the output may still be playing once its buffer has run dry.
     static constexpr int DrainMsecs = 500;
 
 private:
@@ -77,7 +105,7 @@ private:
     void finish();
 
     QAudioSink* m_sink = nullptr;
-    QBuffer* m_buffer = nullptr;
+    SoundStream* m_stream = nullptr;
     bool m_playing = false;
     QTimer m_guard;
     QTimer m_drain;

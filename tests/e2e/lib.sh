@@ -5,7 +5,7 @@
 #   e2e_init                      temporary folders and a session bus; everything is stopped on exit
 #   e2e_start_desktop             Xvfb (a free display) + openbox; sets DISPLAY
 #   e2e_start_sound               PulseAudio with a null sink; sets PULSE_SERVER
-#   e2e_record_start FILE         records the null sink's output as WAV
+#   e2e_record_start FILE         records the null sink's output as WAV, once the sink keeps pace
 #   e2e_record_stop
 #   e2e_program_folder DIR        a program folder with the built programs
 #   e2e_wait_window TITLE [SECS]  prints the id of a visible window titled TITLE
@@ -104,7 +104,15 @@ e2e_record_start() {
     E2E_PIDS+=($E2E_RECORDER)
     # Sound played before the recorder is connected is lost to it.
     e2e_wait_for 10 sh -c 'pactl list short source-outputs | grep -q .' || e2e_fail "the recorder did not connect"
+    # Until then the null sink rendered in two-second blocks, and it finishes
+    # the one it is in before it follows the recorder's short latency: sound
+    # played meanwhile would be rendered late, and partly lost.
+    e2e_wait_for 5 e2e_sink_settled || e2e_fail "the null sink did not settle"
     sleep 0.2
+}
+
+e2e_sink_settled() {
+    pactl list sinks | awk '/^\tLatency:/ { exit !($2 < 100000) }'
 }
 
 e2e_record_stop() {

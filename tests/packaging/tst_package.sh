@@ -37,8 +37,9 @@ check "version $version" test "$(field Version)" = "$version"
 check "architecture of this machine" test "$(field Architecture)" = "$(dpkg --print-architecture)"
 check "maintainer" test -n "$(field Maintainer)"
 # The popup plays its sound through Qt Multimedia (straight to PulseAudio or
-# PipeWire; no GStreamer or FFmpeg plugin is loaded for a WAV file).
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libc6 libstdc++6; do
+# PipeWire; no GStreamer or FFmpeg plugin is loaded for a WAV file), reading
+# the file with libsndfile.
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libsndfile1 libc6 libstdc++6; do
     check "depends on $lib" has_dependency "$lib"
 done
 check "recommends fonts-wine and fonts-liberation" \
