@@ -72,6 +72,13 @@ void ARButton::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), currentBackColor());
     painter.setPen(currentTextColor());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    // Shown once the keyboard has moved the focus, as styles do; dotted in
+    // the caption's colour, so it shows on either background.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    painter.setPen(QPen(currentTextColor(), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 void ARButton::enterEvent(QEnterEvent* event)

@@ -1,5 +1,6 @@
 #include "frmKlaxor.h"
 
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AlarmText.h"
 #include "AppFonts.h"
@@ -32,6 +33,9 @@ frmKlaxor::frmKlaxor(QWidget* parent)
     setWindowIcon(programIcon());
     useTooltipColours(this);
     setFixedSize(twips(ClientWidth), twips(DesignClientHeight));
+    // An alert: a screen reader reads its message as soon as it opens.
+    Accessibility::install();
+    Accessibility::setRole(this, QAccessible::AlertMessage);
 
     lblAlarmMsg = new MessageLabel(QStringLiteral("lblAlarmMsg"), this);
     lblAlarmMsg->setObjectName(QStringLiteral("lblAlarmMsg"));
@@ -91,6 +95,8 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     const QFontMetrics metrics(lblAlarmMsg->font());
     const QString text = AlarmText::wrap(message, metrics, twips(LabelWidth));
     lblAlarmMsg->setText(text);
+    // Read as written, not as the lines it was broken into.
+    lblAlarmMsg->setAccessibleName(message);
     // The height its lines need as drawn, so no descender is cut.
     lblAlarmMsg->adjustSize();
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));

@@ -8,13 +8,19 @@
 #include "Main.h"
 #include "Settings.h"
 #include "SystemColours.h"
+#include "TabStrip.h"
 #include "TestSandbox.h"
 #include "Twips.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
 #include "modTKW.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -342,6 +348,110 @@ private Q_SLOTS:
         // The same tab again changes nothing.
         w->ARCmdTabs[index]->click();
         QCOMPARE(int(modTKW::CurrentTab), index + 1);
+    }
+
+    void tabKeys_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onTab");
+        QTest::addColumn<int>("expected");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << false << 1;
+        QTest::newRow("Ctrl+Tab round the end") << 3 << int(Qt::Key_Tab) << ctrl << false << 0;
+        QTest::newRow("Ctrl+Shift+Tab") << 0 << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << false << 3;
+        QTest::newRow("Ctrl+PgDn") << 1 << int(Qt::Key_PageDown) << ctrl << false << 2;
+        QTest::newRow("Ctrl+PgUp") << 1 << int(Qt::Key_PageUp) << ctrl << false << 0;
+        QTest::newRow("Right on a tab") << 1 << int(Qt::Key_Right) << 0 << true << 2;
+        QTest::newRow("Left on the first tab") << 0 << int(Qt::Key_Left) << 0 << true << 0;
+        QTest::newRow("End on a tab") << 0 << int(Qt::Key_End) << 0 << true << 3;
+        QTest::newRow("Home on a tab") << 2 << int(Qt::Key_Home) << 0 << true << 0;
+        QTest::newRow("Right off the tabs") << 1 << int(Qt::Key_Right) << 0 << false << 1;
+    }
+
+    void tabKeys()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onTab);
+        QFETCH(int, expected);
+        frmMain* w = start();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->ARCmdTabs[from]->click();
+        QWidget* target = onTab ? static_cast<QWidget*>(w->ARCmdTabs[from]) : w->ARCmdOptions;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(int(modTKW::CurrentTab), expected + 1);
+        QCOMPARE(w->tabStrip->currentIndex(), expected);
+        // Tab stops at the current tab only; a tab that had the focus hands it on.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->ARCmdTabs[i]->focusPolicy(), i == expected ? Qt::StrongFocus : Qt::ClickFocus);
+        if (onTab)
+            QCOMPARE(QApplication::focusWidget(), w->ARCmdTabs[expected]);
+        // While the egg timer rings the tabs are disabled, and the keys do nothing.
+        for (ARButton* tab : w->ARCmdTabs)
+            tab->setEnabled(false);
+        QTest::keyClick(w->ARCmdOptions, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(int(modTKW::CurrentTab), expected + 1);
+    }
+
+    void readByScreenReader()
+    {
+        writeAlarms(modTKW::AppFolder(), alarmLine("39825.5416666667", "Call the plumber[vbCrLf]about the tap"));
+        frmMain* w = start();
+        QCoreApplication::processEvents();
+        auto read = [](QObject* o) { return QAccessible::queryAccessibleInterface(o); };
+        QCOMPARE(read(w)->role(), QAccessible::Window);
+        QAccessibleInterface* strip = read(w->tabStrip);
+        QCOMPARE(strip->role(), QAccessible::PageTabList);
+        QCOMPARE(strip->childCount(), 4);
+        const char* const captions[] = {"Clock", "Alarms", "Stopwatch", "Egg Timer"};
+        for (int i = 0; i < 4; ++i) {
+            QAccessibleInterface* tab = strip->child(i);
+            QCOMPARE(tab->object(), w->ARCmdTabs[i]);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), QLatin1String(captions[i]));
+            QCOMPARE(bool(tab->state().selected), i == 0);
+        }
+        strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(int(modTKW::CurrentTab), 3);
+        QVERIFY(strip->child(2)->state().selected && !strip->child(0)->state().selected);
+
+        // Named by what they are, not by what they show.
+        const std::pair<QObject*, const char*> names[] = {
+            {w->cboHours, "Hours"}, {w->cboMinutes, "Minutes"}, {w->cboSeconds, "Seconds"},
+            {w->lstAlarms, "Alarms"}, {w->cmdCollapse, "Hide Lower Section"}, {w->cmdExpand, "Show Lower Section"},
+            {w->lblStopWatch, "00:00.0"}, {w->lblMainURL, nullptr}};
+        for (auto [object, name] : names) {
+            if (name)
+                QCOMPARE(read(object)->text(QAccessible::Name), QLatin1String(name));
+        }
+        QCOMPARE(read(w->cboHours)->text(QAccessible::Value), QStringLiteral("0"));
+        QCOMPARE(read(w->cboHours)->relations(QAccessible::Label).size(), 1);
+        QCOMPARE(read(w->lblStopWatch)->text(QAccessible::Description), QStringLiteral("Stopwatch"));
+        QCOMPARE(read(w->lblMainURL)->role(), QAccessible::Link);
+        QCOMPARE(read(w->cmdCollapse)->text(QAccessible::Description), frmMain::collapseCountdownText(15));
+        QCOMPARE(frmMain::collapseCountdownText(1), QStringLiteral("Available in 1 second"));
+
+        // The mailbox, the sorter and the drawn rules are never shown.
+        QAccessibleInterface* window = read(w);
+        for (int i = 0; i < window->childCount(); ++i) {
+            QObject* child = window->child(i)->object();
+            QVERIFY(child != static_cast<QObject*>(w->txtCommand) && child != static_cast<QObject*>(w->lstSorter)
+                    && child != static_cast<QObject*>(w->Line1));
+        }
+        QAccessibleInterface* alarms = read(w->Picture1[2]);
+        for (int i = 0; i < alarms->childCount(); ++i)
+            QVERIFY(alarms->child(i)->object() != static_cast<QObject*>(w->ARCmdSeparator));
+
+        // A row is read whole, its line break as a blank.
+        QCOMPARE(w->lstAlarms->count(), 1);
+        const QString row = w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(row.endsWith(QStringLiteral(", Call the plumber about the tap")), qPrintable(row));
+        QVERIFY(w->lstAlarms->item(0)->text().contains(QChar(0x2026)));
     }
 
     void clockTickCaptions()

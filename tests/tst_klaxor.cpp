@@ -9,6 +9,7 @@
 #include "Twips.h"
 #include "frmKlaxor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -247,6 +248,21 @@ private Q_SLOTS:
         QCOMPARE(w.ARCmdOK->text(), QStringLiteral("OK"));
         QVERIFY(w.ARCmdOK->isDefault());
         QCOMPARE(w.lblAlarmMsg->font().pointSizeF(), 9.0);
+    }
+
+    void readAsAnAlertWithItsWholeMessage()
+    {
+        frmKlaxor w;
+        const QString words = QStringLiteral("Take the bread out of the oven before it burns, then call Sam");
+        QVERIFY(w.Form_Load(words + QStringLiteral("[vbCrLf]now")));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+        QCOMPARE(window->role(), QAccessible::AlertMessage);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Tickwell Alarm !!!"));
+        // Shown broken into lines, read as written.
+        QVERIFY(w.lblAlarmMsg->text().count(QLatin1Char('\n')) > 1);
+        QAccessibleInterface* message = QAccessible::queryAccessibleInterface(w.lblAlarmMsg);
+        QCOMPARE(message->text(QAccessible::Name), words + QStringLiteral("\nnow"));
+        QCOMPARE(window->indexOfChild(message) >= 0, true);
     }
 
     void noArgumentSaysHowToRun_data()

@@ -1,20 +1,66 @@
 #include "ListAlarms.h"
 
 #include "AppFonts.h"
+#include "DateSerial.h"
+#include "Formats.h"
 #include "modTKW.h"
 
 #include <QFontMetricsF>
 
 #include <QListWidget>
 
+namespace {
+
+// A line as the screen shows it, cut to its column; a screen reader reads
+// the whole alarm instead, worked out only when it asks.
+class AlarmListItem : public QListWidgetItem
+{
+public:
+    AlarmListItem(const QString& line, double due, const QString& message)
+        : QListWidgetItem(line)
+        , m_due(due)
+        , m_message(message)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::AccessibleTextRole)
+            return spokenAlarmLine(m_due, m_message);
+        return QListWidgetItem::data(role);
+    }
+
+private:
+    double m_due;
+    QString m_message;
+};
+
+} // namespace
+
 void ListAlarms(QListWidget* list)
 {
     if (!list)
         return;
     list->clear();
-    list->addItems(alarmListLines(modTKW::Alarms));
+    const AlarmTable& table = modTKW::Alarms;
+    const int used = table.usedCount();
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (table.isUsed(i)) {
+            const QString line = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used);
+            list->addItem(new AlarmListItem(line, table.AlarmDue[i], table.AlarmMessage[i]));
+        }
+    }
     if (list->count() > 0)
         list->setCurrentRow(0);
+}
+
+QString spokenAlarmLine(double due, const QString& message)
+{
+    const QDateTime when = DateSerial::toDateTime(due);
+    QString text = message;
+    text.replace(QLatin1String("[vbCrLf]"), QLatin1String(" "));
+    return Formats::shortDate(when.date()) + QLatin1String(", ") + Formats::longTime(when.time())
+        + QLatin1String(", ") + text;
 }
 
 QFont alarmListFont()

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QListWidget;
 
 // Refills the alarm list from the alarm table, one line per used slot in slot
 // order, and selects the first line.
 void ListAlarms(QListWidget* list);
+
+// An alarm as a screen reader reads its line: date, time and the whole
+// message, its line breaks read as blanks.
+QString spokenAlarmLine(double due, const QString& message);
 
 // Courier New 8.25 pt with every character 7 pixels wide, as the column
 // headings over the list are placed for; the metric clone is a fraction of a

@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "AppPaths.h"
@@ -51,6 +52,7 @@ frmAbout::frmAbout(QWidget* mainWindow, Placement placement)
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     setFont(AppFonts::msSansSerif(8.25));
     useTooltipColours(this);
+    Accessibility::install();
 
     createControls();
 

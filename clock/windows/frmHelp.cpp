@@ -62,6 +62,7 @@ frmHelp::frmHelp(QWidget* mainWindow)
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setGeometry(twipsRect(120, 120, 3900, 3615));
     RTB1->setFont(AppFonts::msSansSerif(8.25));
+    RTB1->setAccessibleName(QStringLiteral("Help text"));
     setTabOrder(cmdOK, RTB1);
 }
 

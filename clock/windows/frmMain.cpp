@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppPaths.h"
 #include "ButtonColours.h"
@@ -17,6 +18,7 @@
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SystemColours.h"
+#include "TabStrip.h"
 #include "Twips.h"
 #include "WindowPlacement.h"
 #include "modTKW.h"
@@ -48,6 +50,8 @@ frmMain::frmMain(QWidget* parent)
     setWindowIcon(programIcon());
     setFixedSize(twips(ClientWidthTwips), twips(ExpandedHeightTwips - FrameTwips));
     useTooltipColours(this);
+    Accessibility::install();
+    Accessibility::setRole(this, QAccessible::Window);
 
     createControls();
     connectButtonRow();
@@ -277,6 +281,7 @@ void frmMain::ARCmdTabs_Click(int index)
     setWindowTitle(kTitle);
     for (int i = 0; i < 4; ++i)
         i == index ? ShowTabSelected(ARCmdTabs[i]) : ShowTabUnselected(ARCmdTabs[i]);
+    tabStrip->setCurrentIndex(index);
 }
 
 ElapsedCounter& frmMain::elapsedCounter()

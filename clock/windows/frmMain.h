@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class TabStrip;
 
 // The clock's one permanent window: it owns the timers, the alarm list, the
 // stopwatch, the egg timer and the tray behaviour. The program ends when it
@@ -86,6 +87,8 @@ public:
 
     // Controls, named as in the layout so tests and later code find them.
     ActiveForm* ActiveForm1 = nullptr;
+    // Holds the four tabs and gives them a tab bar's keys.
+    TabStrip* tabStrip = nullptr;
     std::array<ARButton*, 4> ARCmdTabs{};
     std::array<QWidget*, 5> Picture1{}; // 1 to 4
     QLabel* lblCurrentTime = nullptr;
@@ -157,6 +160,8 @@ public:
     // Load step 16: the Help button only where the help can be shown.
     void ArrangeButtonRow();
     bool isCollapsed() const { return m_collapsed; }
+    // The collapse button's description while it counts down.
+    static QString collapseCountdownText(int seconds);
     quint8 UpButtonTicks = 0;
 
     // Stopwatch (frmMain_stopwatch.cpp).

@@ -1,6 +1,7 @@
 // The button row, the collapse button of the lower section and its links.
 #include "frmMain.h"
 
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
@@ -115,9 +116,13 @@ void frmMain::tmrShowUpButton_Timer()
     ++UpButtonTicks;
     if (UpButtonTicks < kCountdownTicks) {
         cmdCollapse->setText(QString::number(kCountdownTicks - UpButtonTicks));
+        if (QAccessible::isActive())
+            cmdCollapse->setAccessibleDescription(collapseCountdownText(kCountdownTicks - UpButtonTicks));
         return;
     }
     tmrShowUpButton.stop();
+    // Its tooltip describes it from now on.
+    cmdCollapse->setAccessibleDescription(QString());
     showTriangle(cmdCollapse, true, 10);
     cmdCollapse->show();
     cmdCollapse->setEnabled(true);
@@ -163,6 +168,14 @@ void frmMain::StartCollapsed()
     // Asked for at start, the collapsed form lasts the run: the collapse
     // button never arms, so expanding would be a way out with no way back.
     cmdExpand->hide();
+    // No countdown will run.
+    cmdCollapse->setAccessibleDescription(QString());
+}
+
+QString frmMain::collapseCountdownText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("Available in 1 second")
+                        : QStringLiteral("Available in %1 seconds").arg(seconds);
 }
 
 void frmMain::ArrangeButtonRow()

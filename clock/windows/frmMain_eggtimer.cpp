@@ -2,6 +2,7 @@
 // at zero a ringing that blinks "Time's Up !!!" and beeps twice a second
 // until it is silenced or, with "EggLimit", for about 30 seconds.
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "Beep.h"
 #include "ButtonPlus.h"
@@ -131,6 +132,10 @@ void frmMain::eggRingBegin()
     // Stays shown, empty.
     lblCountDown->setText(QString());
     showInPlace(ARCmdShh, {ARCmdStartET, ARCmdStopET});
+    // Space silences it at once, whatever had the focus.
+    ARCmdShh->setFocus();
+    // Once, not at every blink.
+    Accessibility::announce(lblEggReady, lblEggReady->text());
     if (!m_eggRinging.silenced()) {
         eggLockOut(true);
         modTKW::EggAlarmSounding = true;

@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
@@ -9,6 +10,7 @@
 #include "ListAlarms.h"
 #include "Promotion.h"
 #include "SystemColours.h"
+#include "TabStrip.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -54,9 +56,21 @@ ButtonPlus* button(QWidget* parent, const char* name, const QString& text, const
     return b;
 }
 
-QComboBox* dropDown(QWidget* parent, const char* name, int count, const QRect& rect)
+// A centred label that changes with every tick.
+QLabel* liveLabel(QWidget* parent, const char* name, const QString& meaning, const QString& text, const QRect& rect,
+                  const QFont& font)
 {
-    auto* c = place(new QComboBox(parent), name, rect);
+    auto* l = place(new LiveLabel(meaning, parent), name, rect);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QComboBox* dropDown(QWidget* parent, const char* name, const QString& spokenName, int count, const QRect& rect)
+{
+    auto* c = place(new NamedComboBox(spokenName, parent), name, rect);
     for (int i = 0; i < count; ++i)
         c->addItem(QString::number(i));
     c->setMaxVisibleItems(10);
@@ -69,13 +83,16 @@ void frmMain::createControls()
 {
     const QColor info = systemColour(SystemColour::InfoBackground);
 
+    static const char* const captions[] = {"Clock", "Alarms", "Stopwatch", "Egg Timer"};
+    // Draws nothing: the tabs keep their places in the window.
+    tabStrip = place(new TabStrip(this), "tabStrip", QRect(0, 0, twips(ClientWidthTwips), twips(360)));
     for (int i = 0; i < 4; ++i) {
-        static const char* const captions[] = {"Clock", "Alarms", "Stopwatch", "Egg Timer"};
-        auto* tab = place(new ARButton(this), "ARCmdTabs", twipsRect(0, 0, 949, 330));
+        auto* tab = place(new ARButton(tabStrip), "ARCmdTabs", twipsRect(0, 0, 949, 330));
         tab->setText(QLatin1String(captions[i]));
         tab->setIndex(i);
         tab->setFont(AppFonts::msSansSerif(8.25));
         connect(tab, &ARButton::indexClicked, this, &frmMain::ARCmdTabs_Click);
+        tabStrip->addTab(tab);
         ARCmdTabs[i] = tab;
     }
 
@@ -89,13 +106,15 @@ void frmMain::createControls()
         pal.setColor(QPalette::Window, info);
         panel->setPalette(pal);
         panel->hide();
+        Accessibility::setRole(panel, QAccessible::Pane);
+        panel->setAccessibleName(QLatin1String(captions[p - 1]));
         Picture1[p] = panel;
     }
 
     // Clock panel.
     QWidget* clock = Picture1[1];
-    lblCurrentTime = label(clock, "lblCurrentTime", QString(), twipsRect(0, 420, 3720, 555), AppFonts::tahoma(20.25),
-                           Qt::AlignCenter);
+    lblCurrentTime = liveLabel(clock, "lblCurrentTime", QStringLiteral("Current time"), QString(),
+                               twipsRect(0, 420, 3720, 555), AppFonts::tahoma(20.25));
     lblCurrentDate = label(clock, "lblCurrentDate", QString(), twipsRect(0, 1140, 3720, 450), AppFonts::tahoma(15.75),
                            Qt::AlignCenter);
 
@@ -115,11 +134,13 @@ void frmMain::createControls()
         rule->setEnabled(false);
         rule->setBackColor(systemColour(SystemColour::ButtonShadow));
         rule->setFocusPolicy(Qt::NoFocus);
+        Accessibility::hide(rule);
     }
     lstAlarms = place(new QListWidget(alarms), "lstAlarms", twipsRect(-7, 300, 3735, 1290));
     lstAlarms->setFont(alarmListFont());
     lstAlarms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstAlarms->setTextElideMode(Qt::ElideNone);
+    lstAlarms->setAccessibleName(QStringLiteral("Alarms"));
     ARCmdSetAlarm = button(alarms, "ARCmdSetAlarm", QStringLiteral("Set New Alarm"), twipsRect(285, 1740, 1485, 375));
     ARCmdDeleteAlarm =
         button(alarms, "ARCmdDeleteAlarm", QStringLiteral("Delete Alarm"), twipsRect(1860, 1740, 1485, 375));
@@ -128,11 +149,12 @@ void frmMain::createControls()
 
     // Stopwatch panel: three buttons share one rectangle.
     QWidget* stopwatch = Picture1[3];
-    lblStopWatch = label(stopwatch, "lblStopWatch", QStringLiteral("00:00.0"), twipsRect(0, 300, 3735, 555),
-                         AppFonts::tahoma(20.25), Qt::AlignCenter);
+    lblStopWatch = liveLabel(stopwatch, "lblStopWatch", QStringLiteral("Stopwatch"), QStringLiteral("00:00.0"),
+                             twipsRect(0, 300, 3735, 555), AppFonts::tahoma(20.25));
     lblMax = label(stopwatch, "lblMax", QStringLiteral("(60 Min Max)"), twipsRect(0, 930, 3735, 255),
                    AppFonts::msSansSerif(8.25), Qt::AlignCenter);
     imgBracketHolder = place(new QLabel(stopwatch), "imgBracketHolder", twipsRect(1200, 1440, 1245, 495));
+    Accessibility::hide(imgBracketHolder);
     const QRect swButton = twipsRect(1320, 1500, 1005, 375);
     ARCmdGo = button(stopwatch, "ARCmdGo", QStringLiteral("Go"), swButton);
     ARCmdStop = button(stopwatch, "ARCmdStop", QStringLiteral("Stop"), swButton);
@@ -146,17 +168,24 @@ void frmMain::createControls()
     lblHr = label(egg, "lblHr", QStringLiteral("Hr."), twipsRect(615, 300, 735, 240), eggHeading, Qt::AlignCenter);
     lblMin = label(egg, "lblMin", QStringLiteral("Min."), twipsRect(1500, 300, 735, 240), eggHeading, Qt::AlignCenter);
     lblSec = label(egg, "lblSec", QStringLiteral("Sec."), twipsRect(2385, 300, 735, 240), eggHeading, Qt::AlignCenter);
-    cboHours = dropDown(egg, "cboHours", 24, twipsRect(615, 600, 735, 315));
-    cboMinutes = dropDown(egg, "cboMinutes", 60, twipsRect(1500, 600, 735, 315));
-    cboSeconds = dropDown(egg, "cboSeconds", 60, twipsRect(2385, 600, 735, 315));
-    lblCountDown = label(egg, "lblCountDown", QStringLiteral("0:00:00"), twipsRect(0, 360, 3735, 555),
-                         AppFonts::tahoma(20.25), Qt::AlignCenter);
+    // Read as "Hours" and the like, not by the "0" they show, and tied to their headings.
+    cboHours = dropDown(egg, "cboHours", QStringLiteral("Hours"), 24, twipsRect(615, 600, 735, 315));
+    cboMinutes = dropDown(egg, "cboMinutes", QStringLiteral("Minutes"), 60, twipsRect(1500, 600, 735, 315));
+    cboSeconds = dropDown(egg, "cboSeconds", QStringLiteral("Seconds"), 60, twipsRect(2385, 600, 735, 315));
+    lblHr->setBuddy(cboHours);
+    lblMin->setBuddy(cboMinutes);
+    lblSec->setBuddy(cboSeconds);
+    lblCountDown = liveLabel(egg, "lblCountDown", QStringLiteral("Time remaining"), QStringLiteral("0:00:00"),
+                             twipsRect(0, 360, 3735, 555), AppFonts::tahoma(20.25));
     lblEggReady = label(egg, "lblEggReady", QStringLiteral("Time's Up !!!"), twipsRect(0, 960, 3735, 480),
                         AppFonts::tahoma(18), Qt::AlignCenter);
     const QRect eggButton = twipsRect(1320, 1500, 1005, 375);
     ARCmdStartET = button(egg, "ARCmdStartET", QStringLiteral("Start"), eggButton);
     ARCmdStopET = button(egg, "ARCmdStopET", QStringLiteral("Stop"), eggButton);
     ARCmdShh = button(egg, "ARCmdShh", QStringLiteral("Stop"), eggButton);
+    // Two buttons read "Stop"; only one shows at a time.
+    ARCmdStopET->setAccessibleDescription(QStringLiteral("Stop the countdown"));
+    ARCmdShh->setAccessibleDescription(QStringLiteral("Silence the egg timer"));
     for (QWidget* w : {static_cast<QWidget*>(ARCmdStopET), static_cast<QWidget*>(ARCmdShh),
                        static_cast<QWidget*>(lblCountDown), static_cast<QWidget*>(lblEggReady)})
         w->hide();
@@ -180,6 +209,8 @@ void frmMain::createControls()
     Line2->setAutoFillBackground(true);
     Line2->setPalette(QPalette(systemColour(0x00E0E0E0)));
     Line2->setBackgroundRole(QPalette::Button);
+    Accessibility::hide(Line1);
+    Accessibility::hide(Line2);
 
     // Lower section.
     lblPitch = label(this, "lblPitch", QString(), twipsRect(120, 3390, 3615, 615), AppFonts::msSansSerif(8.25),
@@ -200,10 +231,14 @@ void frmMain::createControls()
                          AppFonts::arialNarrow(8.25));
     cmdCollapse->setEnabled(false);
     cmdCollapse->setToolTip(QStringLiteral("Don't Show This Section"));
+    // Its face shows a countdown or a triangle; it is read by what it does.
+    cmdCollapse->setAccessibleName(QStringLiteral("Hide Lower Section"));
+    cmdCollapse->setAccessibleDescription(collapseCountdownText(15));
     // In the strip below "Quit" that the collapsed window keeps: there it
     // covers no other button, and a click meant for "Quit" never lands on it.
     cmdExpand = button(this, "cmdExpand", QStringLiteral("6"), twipsRect(3600, 3045, 240, 165), AppFonts::marlett(9.75));
     cmdExpand->setToolTip(QStringLiteral("Show Lower Section"));
+    cmdExpand->setAccessibleName(QStringLiteral("Show Lower Section"));
     cmdExpand->hide();
 
     // Never visible: the second-start mailbox and the sorter of the alarm file.
@@ -212,6 +247,8 @@ void frmMain::createControls()
     lstSorter = place(new QListWidget(this), "lstSorter", QRect());
     lstSorter->setSortingEnabled(true);
     lstSorter->hide();
+    Accessibility::hide(txtCommand);
+    Accessibility::hide(lstSorter);
 
     ActiveForm1 = new ActiveForm(this);
 }

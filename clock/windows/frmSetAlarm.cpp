@@ -155,6 +155,14 @@ void frmSetAlarm::createControls()
     connect(ARCmdBrowse, &QAbstractButton::clicked, this, &frmSetAlarm::ARCmdBrowse_Click);
     connect(ARCmdPreview, &QAbstractButton::clicked, this, &frmSetAlarm::ARCmdPreview_Click);
 
+    // Read by what they hold; the headings are tied to the boxes under them.
+    dtpTargetDate->setAccessibleName(QStringLiteral("Alarm date"));
+    dtpTargetTime->setAccessibleName(QStringLiteral("Alarm time"));
+    txtAlarmMessage->setAccessibleName(QStringLiteral("Alarm message"));
+    txtAlarmWAV->setAccessibleName(QStringLiteral("Alarm sound"));
+    lblAlarmMessage->setBuddy(txtAlarmMessage);
+    Label1->setBuddy(txtAlarmWAV);
+
     QWidget* order[] = {dtpTargetDate, dtpTargetTime, txtAlarmMessage, ARCmdSet, ARCmdCancel, ARCmdBrowse,
                         ARCmdPreview};
     for (size_t i = 1; i < std::size(order); ++i)

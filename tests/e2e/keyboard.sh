@@ -1,0 +1,94 @@
+# The real clock used with the keyboard alone, never the mouse: an alarm is
+# set through the Set Alarm dialog, every tab is reached with the keys a tab
+# bar has (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn, Ctrl+PgUp, the arrows, Home
+# and End), and the stopwatch is started, stopped and cleared.
+source "$TKW_E2E_LIB"
+e2e_init
+e2e_start_desktop
+
+prog="$E2E_TMP/program folder"
+e2e_program_folder "$prog"
+rm -f "$prog/alarms.dat"
+# The alarm falls due a minute later: its popup must not take the keyboard away.
+printf '#!/bin/sh\n' >"$prog/klaxor"
+chmod +x "$prog/klaxor"
+
+e2e_spawn "$prog/TKW"
+wid=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep 0.5
+
+key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+shot() { import -window "$wid" "$E2E_TMP/$1.png"; }
+pixel() { convert "$E2E_TMP/$1.png" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info:; }
+# The stopwatch reading, cut out of a screenshot.
+reading() { shot "$1" && convert "$E2E_TMP/$1.png" -crop 249x37+8+44 +repage "$E2E_TMP/$1-reading.png"; }
+same() { [ "$(compare -metric AE "$E2E_TMP/$1-reading.png" "$E2E_TMP/$2-reading.png" null: 2>&1)" = 0 ]; }
+
+# A point near the top left of each tab, clear of its caption and of the focus frame.
+TAB_X=(8 72 136 200)
+shot start
+SELECTED=$(pixel start "${TAB_X[0]}" 3)
+[ "$SELECTED" != "$(pixel start "${TAB_X[1]}" 3)" ] || e2e_fail "cannot tell the selected tab from the others"
+selected_tab() {
+    local i
+    shot tabs
+    for i in 0 1 2 3; do
+        [ "$(pixel tabs "${TAB_X[i]}" 3)" = "$SELECTED" ] && printf '%s ' "$i"
+    done
+    return 0
+}
+expect_tab() {
+    local got
+    got=$(selected_tab)
+    [ "$got" = "$1 " ] || e2e_fail "after $2: selected tab(s) '$got', expected $1"
+}
+
+# Set an alarm: Alarms tab, Tab to the list, Tab to "Set New Alarm", Space;
+# in the dialog Tab past the date and time to the message, then Tab to "Set".
+key ctrl+Tab
+expect_tab 1 ctrl+Tab
+key Tab Tab space
+dialog=$(e2e_wait_window "Set Alarm" 10) || e2e_fail "Space on Set New Alarm did not open the dialog"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+key Tab Tab
+xdotool type --delay 40 "Typed with keys only"
+key Tab space
+e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Set Alarm\$'" || e2e_fail "the dialog did not close after Set"
+e2e_wait_window Tickwell 5 >/dev/null || e2e_fail "the main window did not come back"
+grep -q $'\244Typed with keys only\244' "$prog/alarms.dat" || e2e_fail "alarms.dat: $(cat "$prog/alarms.dat" 2>&1)"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep 0.3
+
+# The stopwatch: the focus left with the hidden panel and is on the tab; Tab reaches "Go".
+key ctrl+Tab
+expect_tab 2 "ctrl+Tab to the Stopwatch"
+reading cleared
+key Tab space
+sleep 1.2
+key space # Stop
+reading stopped
+sleep 0.5
+reading still
+same cleared stopped && e2e_fail "the stopwatch did not run"
+same stopped still || e2e_fail "the stopwatch did not stop"
+key space # Clear
+reading again
+same cleared again || e2e_fail "Clear did not bring back 00:00.0"
+
+# The other keys of a tab bar, one after the other.
+while read -r keys tab; do
+    key "$keys"
+    expect_tab "$tab" "$keys"
+done <<'KEYS'
+ctrl+Tab 3
+ctrl+Tab 0
+ctrl+shift+Tab 3
+ctrl+Prior 2
+ctrl+Next 3
+Left 2
+Home 0
+Right 1
+End 3
+KEYS
+echo "PASS"
