@@ -50,6 +50,13 @@ tray_icons() {
 has_tray_icon() { [ -n "$(tray_icons)" ]; }
 no_tray_icon() { [ -z "$(tray_icons)" ]; }
 is_iconic() { [ "$(wm_state "$1")" = Iconic ]; }
+settled() {
+    local before
+    [ "$(wm_state "$1")" = Normal ] || return 1
+    before=$(xdotool getwindowgeometry "$1")
+    sleep 0.15
+    [ "$(xdotool getwindowgeometry "$1")" = "$before" ]
+}
 is_hidden() { ! is_viewable "$1"; }
 
 # Records every window the window manager takes on while a second copy runs.
@@ -155,6 +162,9 @@ through_dialog() {
     shift 2
     xdotool windowactivate --sync "$W" # as a taskbar click does
     e2e_wait_for 3 is_viewable "$W" || e2e_fail "the taskbar did not bring the clock back"
+    # The window manager may still move the window it just mapped; a click
+    # aimed before it settles lands on another button.
+    e2e_wait_for 3 settled "$W" || e2e_fail "the clock did not settle: $(wm_state "$W")"
     # Under load a click can reach the window before it takes input again:
     # click once more while the clock is still shown and no dialog has come.
     local try
@@ -166,7 +176,7 @@ through_dialog() {
         dlg=$(e2e_wait_window "$title" 4) && break
         is_viewable "$W" || { dlg=$(e2e_wait_window "$title" 10) || true; break; }
     done
-    [ -n "$dlg" ] || e2e_fail "\"$title\" did not open"
+    [ -n "$dlg" ] || e2e_fail "\"$title\" did not open; the clock is $(wm_state "$W"), windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr "\n" "|")"
     xdotool windowactivate --sync "$dlg" 2>/dev/null || true
     xdotool key "$key"
     e2e_wait_for 5 is_viewable "$W" || e2e_fail "after \"$title\" the clock is $(wm_state "$W"): $(xprop -id "$W" WM_HINTS)"
