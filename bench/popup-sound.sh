@@ -34,21 +34,7 @@ sox -n -e signed -b 16 -c 1 -r 22050 "$long" synth 3600 sine 440 vol 0.5
 title="Tickwell Alarm !!!"
 
 # Milliseconds from starting the popup with the sound to its window being viewable.
-time_start() { # build sound
-    local t0 t1 wpid pid
-    "$E2E_TMP/mapwatch" "$title" 1 20 >"$E2E_TMP/seen" &
-    wpid=$!
-    e2e_wait_for 5 grep -q ready "$E2E_TMP/seen"
-    t0=$(date +%s%3N)
-    "$E2E_TMP/$1/klaxor" "Bench¤$2" >>"$E2E_TMP/programs.log" 2>&1 &
-    pid=$!
-    wait $wpid || true
-    t1=$(sed -n 2p "$E2E_TMP/seen")
-    kill $pid 2>/dev/null || true
-    wait $pid 2>/dev/null || true
-    [ -n "$t1" ] || { echo "popup-sound.sh: no popup window from $1" >&2; return 1; }
-    echo $((t1 - t0))
-}
+time_start() { time_to_window "$title" "$E2E_TMP/$1/klaxor" "Bench¤$2"; } # build sound
 
 # Resident and proportional set in KiB, 3 s into the sound.
 memory() { # build sound

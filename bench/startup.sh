@@ -19,31 +19,12 @@ peer_session
 prog=$E2E_TMP/prog
 e2e_program_folder "$prog"
 
-# Starts the command and prints the milliseconds until a window with the
-# title is viewable; the program is stopped again.
-time_start() { # title command...
-    local title=$1 t0 t1 wpid pid
-    shift
-    "$E2E_TMP/mapwatch" "$title" 1 20 >"$E2E_TMP/seen" &
-    wpid=$!
-    e2e_wait_for 5 grep -q ready "$E2E_TMP/seen"
-    t0=$(date +%s%3N)
-    "$@" >>"$E2E_TMP/programs.log" 2>&1 &
-    pid=$!
-    wait $wpid || true
-    t1=$(sed -n 2p "$E2E_TMP/seen")
-    kill $pid 2>/dev/null || true
-    wait $pid 2>/dev/null || true
-    [ -n "$t1" ] || { echo "startup.sh: no window \"$title\" from $*" >&2; return 1; }
-    echo $((t1 - t0))
-}
-
 tkw=() clocks=()
-time_start Tickwell "$prog/TKW" >/dev/null
-[ -n "$peer" ] && time_start Clocks gnome-clocks >/dev/null
+time_to_window Tickwell "$prog/TKW" >/dev/null
+[ -n "$peer" ] && time_to_window Clocks gnome-clocks >/dev/null
 for i in $(seq "$runs"); do
-    tkw+=("$(time_start Tickwell "$prog/TKW")")
-    [ -n "$peer" ] && clocks+=("$(time_start Clocks gnome-clocks)")
+    tkw+=("$(time_to_window Tickwell "$prog/TKW")")
+    [ -n "$peer" ] && clocks+=("$(time_to_window Clocks gnome-clocks)")
 done
 
 tkw_median=$(printf '%s\n' "${tkw[@]}" | median)

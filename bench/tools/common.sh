@@ -13,6 +13,7 @@
 #                              its threads, or of its main thread only
 #   rss_kib PID / pss_kib PID  resident and proportional set, in KiB
 #   window_of PID TITLE [SECS] id of the process's visible window of that title
+#   time_to_window TITLE CMD...  ms from starting CMD to a viewable window TITLE
 #   still_image WINDOW         whether the window's picture is the same twice,
 #                              half a second apart
 
@@ -25,6 +26,25 @@ bench_init() {
     trap 'bench_sweep; e2e_cleanup' EXIT
     e2e_start_desktop
     cc -O2 -o "$E2E_TMP/mapwatch" "$here/tools/mapwatch.c" -lX11
+}
+
+# Starts the command and prints the milliseconds until a window with the
+# title is viewable; the program is stopped again.
+time_to_window() { # title command...
+    local title=$1 t0 t1 wpid pid
+    shift
+    "$E2E_TMP/mapwatch" "$title" 1 20 >"$E2E_TMP/seen" &
+    wpid=$!
+    e2e_wait_for 5 grep -q ready "$E2E_TMP/seen"
+    t0=$(date +%s%3N)
+    "$@" >>"$E2E_TMP/programs.log" 2>&1 &
+    pid=$!
+    wait $wpid || true
+    t1=$(sed -n 2p "$E2E_TMP/seen")
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+    [ -n "$t1" ] || { echo "$(basename "$0"): no window \"$title\" from $*" >&2; return 1; }
+    echo $((t1 - t0))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.15g\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -8,12 +8,8 @@ e2e_start_desktop
 
 prog="$E2E_TMP/program folder"
 e2e_program_folder "$prog"
-rm -f "$prog/klaxor" "$prog/alarms.dat" "$prog/alarms.dat.bak"
-cat >"$prog/klaxor" <<'SH'
-#!/bin/sh
-printf '%s %s %s\n' "$(date +%s)" "$#" "$1" >>"$(dirname "$0")/starts"
-SH
-chmod +x "$prog/klaxor"
+rm -f "$prog/alarms.dat" "$prog/alarms.dat.bak"
+e2e_stub_popup "$prog"
 
 # The serial number of a moment (epoch seconds) in local wall-clock time,
 # with the given decimal separator.

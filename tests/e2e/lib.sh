@@ -8,6 +8,7 @@
 #   e2e_record_start FILE         records the null sink's output as WAV, once the sink keeps pace
 #   e2e_record_stop
 #   e2e_program_folder DIR        a program folder with the built programs
+#   e2e_stub_popup DIR            a popup there that only records its starts
 #   e2e_wait_window TITLE [SECS]  prints the id of a visible window titled TITLE
 #   e2e_wait_for SECS CMD...      retries CMD until it succeeds
 #   e2e_spawn CMD...              starts CMD in the background, stopped on exit
@@ -128,6 +129,17 @@ e2e_program_folder() {
     for f in "$TKW_BIN_DIR"/*; do
         [ -f "$f" ] && cp -p "$f" "$dir/"
     done
+}
+
+# Replaces the popup in a program folder by a stand-in that records each
+# start in DIR/starts: the second it came, the number of arguments, the first.
+e2e_stub_popup() {
+    rm -f "$1/klaxor"
+    cat >"$1/klaxor" <<'SH'
+#!/bin/sh
+printf '%s %s %s\n' "$(date +%s)" "$#" "$1" >>"$(dirname "$0")/starts"
+SH
+    chmod +x "$1/klaxor"
 }
 
 e2e_wait_window() {

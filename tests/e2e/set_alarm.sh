@@ -7,13 +7,8 @@ e2e_start_desktop
 
 prog="$E2E_TMP/program folder"
 e2e_program_folder "$prog"
-rm -f "$prog/klaxor" "$prog/alarms.dat" "$prog/run.log"
-# A stand-in popup that records when and how it was started.
-cat >"$prog/klaxor" <<'SH'
-#!/bin/sh
-printf '%s %s %s\n' "$(date +%s)" "$#" "$1" >>"$(dirname "$0")/starts"
-SH
-chmod +x "$prog/klaxor"
+rm -f "$prog/alarms.dat" "$prog/run.log"
+e2e_stub_popup "$prog"
 
 # The 24-hour time picker takes the time as six typed digits.
 printf '[Options]\n24HrAlarm=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
