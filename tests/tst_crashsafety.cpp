@@ -35,12 +35,12 @@ private Q_SLOTS:
             QProcess saver;
             saver.start(helper, {path});
             QVERIFY(saver.waitForStarted());
-            QVERIFY(saver.waitForReadyRead(10000));
+            QVERIFY(saver.waitForReadyRead(testDeadline(10000)));
             QCOMPARE(saver.readLine().trimmed(), QByteArray("ready"));
             // Kill it somewhere in the middle of some save.
             QThread::usleep(rng.bounded(1, 30000));
             saver.kill();
-            QVERIFY(saver.waitForFinished(10000));
+            QVERIFY(saver.waitForFinished(testDeadline(10000)));
 
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -674,19 +674,19 @@ private Q_SLOTS:
             QMessageBox box(QMessageBox::Information, QStringLiteral("Tickwell"), QStringLiteral("modal"));
             QTimer::singleShot(0, &box, [&] {
                 const int before = m_beeper->beeps;
-                QTRY_VERIFY_WITH_TIMEOUT(m_beeper->beeps >= before + 2, 3000);
+                QTRY_VERIFY_WITH_TIMEOUT(m_beeper->beeps >= before + 2, testDeadline(3000));
                 beepsInDialog = m_beeper->beeps - before;
                 box.accept();
             });
             box.exec();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(beepsInDialog >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(beepsInDialog >= 2, testDeadline(5000));
         QVERIFY(clockTicks.count() >= 1);
         QVERIFY(stopwatchTicks.count() >= 5);
         QVERIFY(modTKW::StopwatchRunning);
 
         QTest::mouseClick(w->ARCmdShh, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(w->eggState(), frmMain::EggState::Idle, 600);
+        QTRY_COMPARE_WITH_TIMEOUT(w->eggState(), frmMain::EggState::Idle, testDeadline(600));
         QCOMPARE(shownState(w), QStringLiteral("Idle"));
         QVERIFY(!w->tmrEggRing.isActive());
     }

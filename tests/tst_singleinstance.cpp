@@ -37,9 +37,9 @@ int runHelper(const QStringList& args, QByteArray* out = nullptr)
     QProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(helperPath(), args);
-    if (!p.waitForStarted(5000))
+    if (!p.waitForStarted(testDeadline(5000)))
         return -1;
-    if (!finished.wait(10000))
+    if (!finished.wait(testDeadline(10000)))
         return -2;
     if (out)
         *out = p.readAllStandardOutput().trimmed();
@@ -152,13 +152,13 @@ private Q_SLOTS:
         const QString program = QStringLiteral("/opt/crash/TKW");
         QProcess holder;
         holder.start(helperPath(), {QStringLiteral("lock"), program});
-        QVERIFY(holder.waitForReadyRead(5000));
+        QVERIFY(holder.waitForReadyRead(testDeadline(5000)));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
         InstanceLock meanwhile(program);
         QCOMPARE(meanwhile.tryLock(), InstanceLock::Result::HeldByAnother);
 
         holder.kill(); // no chance to clean up
-        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(holder.waitForFinished(testDeadline(5000)));
         QVERIFY(QFile::exists(SingleInstance::lockFilePath(program)));
 
         InstanceLock next(program);
@@ -174,15 +174,15 @@ private Q_SLOTS:
             QProcess b;
             a.start(helperPath(), {QStringLiteral("lock"), program});
             b.start(helperPath(), {QStringLiteral("lock"), program});
-            QVERIFY(a.waitForReadyRead(5000));
-            QVERIFY(b.waitForReadyRead(5000));
+            QVERIFY(a.waitForReadyRead(testDeadline(5000)));
+            QVERIFY(b.waitForReadyRead(testDeadline(5000)));
             const QByteArray ra = a.readLine().trimmed();
             const QByteArray rb = b.readLine().trimmed();
             QVERIFY2((ra == "locked" && rb == "held") || (ra == "held" && rb == "locked"), ra + " / " + rb);
             a.closeWriteChannel();
             b.closeWriteChannel();
-            QVERIFY(a.waitForFinished(5000));
-            QVERIFY(b.waitForFinished(5000));
+            QVERIFY(a.waitForFinished(testDeadline(5000)));
+            QVERIFY(b.waitForFinished(testDeadline(5000)));
         }
     }
 
@@ -445,7 +445,7 @@ private Q_SLOTS:
                 code = 0;
             return code != 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(reported(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reported(), testDeadline(10000));
         ::close(report[0]);
         QCOMPARE(code, '0');
         QTest::qWait(20);

@@ -298,7 +298,7 @@ void TestSound::playsToTheEndThenAcceptsAgain()
     QtSoundPlayer player;
     QVERIFY(player.play(path));
     QVERIFY(!player.play(path));
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), QtSoundPlayer::guardMsecs(200) + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), testDeadline(QtSoundPlayer::guardMsecs(200) + 3000));
     QVERIFY(player.play(path));
 }
 
@@ -312,7 +312,7 @@ void TestSound::endsByItselfWithAnOutput()
     elapsed.start();
     QVERIFY(player.play(path));
     QVERIFY(player.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), testDeadline(10000));
     // Ended by the output reaching the end, not by the guard.
     QVERIFY2(elapsed.elapsed() < QtSoundPlayer::guardMsecs(300), qPrintable(QString::number(elapsed.elapsed())));
 }

@@ -85,7 +85,7 @@ int runHelper(const QStringList& args)
     QProcess p;
     QSignalSpy finished(&p, &QProcess::finished);
     p.start(helperPath(), args);
-    if (!p.waitForStarted(5000) || !finished.wait(10000))
+    if (!p.waitForStarted(testDeadline(5000)) || !finished.wait(testDeadline(10000)))
         return -1;
     return p.exitCode();
 }

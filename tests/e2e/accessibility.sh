@@ -27,8 +27,11 @@ def start(cmd, env=None):
     procs.append(p)
     return p
 
+# Deadlines grow with the suite's slowdown factor; a state that comes ends the wait at once.
+SLOWDOWN = int(os.environ.get("TKW_TEST_SLOWDOWN") or 1)
+
 def wait_for(test, secs=15):
-    deadline = time.time() + secs
+    deadline = time.time() + secs * SLOWDOWN
     while time.time() < deadline:
         result = test()
         if result:
@@ -140,18 +143,38 @@ try:
         if event.detail1 == 1 and event.source.getRoleName() == "notification":
             spoken.append(event.source.name)
     pyatspi.Registry.registerEventListener(showing_changed, "object:state-changed:showing")
-    def run_loop(secs):
-        loop = GLib.MainLoop()
-        GLib.timeout_add(int(secs * 1000), loop.quit)
-        loop.run()
-    run_loop(0.5)
     seconds = find(frame, "combo box", "Seconds")[0]
+    focused = []
+    def focus_changed(event):
+        if event.detail1 == 1 and event.source.name == "Seconds":
+            focused.append(True)
+    pyatspi.Registry.registerEventListener(focus_changed, "object:state-changed:focused")
+    def run_loop(secs, until=lambda: False):
+        loop = GLib.MainLoop()
+        deadline = time.time() + secs
+        def tick():
+            if until() or time.time() >= deadline:
+                loop.quit()
+                return False
+            return True
+        GLib.timeout_add(50, tick)
+        loop.run()
+    # The focus event coming back shows that the clock sends this listener its events.
     seconds.queryAction().doAction([seconds.queryAction().getName(i)
                                     for i in range(seconds.queryAction().nActions)].index("SetFocus"))
-    time.sleep(0.3)
+    run_loop(5 * SLOWDOWN, lambda: focused)
+    check(focused, "no focus event from the Seconds list")
+    # The keys go through the X server, the press below over the bus: the
+    # press waits until the list shows the key's choice on screen.
+    x, y, w, h = seconds.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    def drawn():
+        return subprocess.run(f"import -window root -crop {w}x{h}+{x}+{y} rgb:- | md5sum", shell=True,
+                              capture_output=True, text=True).stdout
+    before = drawn()
     subprocess.run(["xdotool", "key", "--delay", "100", "Escape", "1"], check=True)
-    time.sleep(0.3)
+    check(wait_for(lambda: drawn() != before, 5), "the Seconds list did not change with the key")
     press([b for b in find(frame, "push button", "Start")][0])
+    # Four seconds of ringing: eight blinks, each of which must stay unspoken.
     run_loop(4)
     check(spoken == ["Time's Up !!!"], f"spoken while the egg timer rang: {spoken}")
     silence = [b for b in find(frame, "push button", "Stop") if showing(b)]

@@ -22,8 +22,9 @@ serial() {
 }
 
 # Keep clear of midnight: the serial numbers are built from today's date.
+today=$(date +%F)
 secs_to_midnight=$(($(date -d 'tomorrow 00:00' +%s) - $(date +%s)))
-[ "$secs_to_midnight" -lt 60 ] && sleep $((secs_to_midnight + 2))
+[ "$secs_to_midnight" -ge 60 ] || e2e_wait_for 62 eval '[ "$(date +%F)" != "$today" ]'
 
 w1252=$'\244'
 future=""
@@ -32,7 +33,7 @@ for i in 1 2 3 4 5 6 7 8; do
 done
 # As an older clock left the file in this locale: UTF-8, "٫" in the due
 # numbers. The first alarm is overdue and fires at once, which saves.
-soon=$(($(date +%s) + 8))
+soon=$(($(date +%s) + $(e2e_secs 8)))
 {
     printf '%s¤Overdue¤/sounds/a.wav\r\n' "$(serial $(($(date +%s) - 60)) ٫)"
     printf '%s¤Soon¤/sounds/b.wav\r\n' "$(serial "$soon" .)"
@@ -40,8 +41,7 @@ soon=$(($(date +%s) + 8))
 } >"$prog/alarms.dat"
 
 start_clock() {
-    LANG=ar_EG.UTF-8 LC_ALL=ar_EG.UTF-8 "$prog/TKW" &
-    E2E_PIDS+=($!)
+    e2e_spawn env LANG=ar_EG.UTF-8 LC_ALL=ar_EG.UTF-8 "$prog/TKW"
     CLOCK=$!
     e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
 }
@@ -63,7 +63,7 @@ check_start() {
     [ "$count $argument" = "1 $want" ] || e2e_fail "start $n was: $count $argument"
     [ -n "$due" ] || return 0
     [ "$started" -ge "$due" ] || e2e_fail "start $n at $started, before its second $due"
-    [ "$started" -le $((due + 2)) ] || e2e_fail "start $n at $started, late for its second $due"
+    [ "$started" -le $((due + $(e2e_secs 2))) ] || e2e_fail "start $n at $started, late for its second $due"
 }
 
 start_clock
@@ -76,7 +76,7 @@ check_file "after two saves"
 # A restart, and one more alarm as an older clock wrote it; it fires, which saves again.
 kill "$CLOCK"
 wait "$CLOCK" 2>/dev/null || true
-later=$(($(date +%s) + 6))
+later=$(($(date +%s) + $(e2e_secs 6)))
 {
     printf '%s' "$future" | iconv -f WINDOWS-1252 -t UTF-8
     printf '%s¤Later¤/sounds/c.wav\r\n' "$(serial "$later" ٫)"

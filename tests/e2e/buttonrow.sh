@@ -32,26 +32,22 @@ stop_clock() {
 
 # 1. Up arrow held while the clock starts.
 xdotool keydown Up
-"$prog/TKW" &
+e2e_spawn "$prog/TKW"
 pid=$!
-E2E_PIDS+=($pid)
 win=$(e2e_wait_window Tickwell 15) || { xdotool keyup Up; e2e_fail "the clock window did not appear"; }
-sleep 0.5
+is_height() { [ "$(height_of "$1")" = "$2" ]; }
+e2e_wait_for 5 is_height "$win" 214 || { xdotool keyup Up; e2e_fail "started with Up held: height $(height_of "$win"), want 214"; }
 xdotool keyup Up
-[ "$(height_of "$win")" = 214 ] || e2e_fail "started with Up held: height $(height_of "$win"), want 214"
 # Collapsed for the run: no expand button under "Quit".
 xdotool mousemove --window "$win" 248 208 click 1
-sleep 0.5
-[ "$(height_of "$win")" = 214 ] || e2e_fail "started with Up held, the window expanded"
+e2e_never 0.5 eval '! is_height "$win" 214' || e2e_fail "started with Up held, the window expanded"
 stop_clock "$pid"
 
 # 2. Without it, the full window.
-"$prog/TKW" &
+e2e_spawn "$prog/TKW"
 pid=$!
-E2E_PIDS+=($pid)
 win=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
-sleep 0.5
-[ "$(height_of "$win")" = 322 ] || e2e_fail "started normally: height $(height_of "$win"), want 322"
+e2e_wait_for 5 is_height "$win" 322 || e2e_fail "started normally: height $(height_of "$win"), want 322"
 above "$win" && e2e_fail "on top before the option was set"
 # Centred as a whole, frame included, on the 1024 by 768 screen.
 e2e_wait_for 5 sh -c "xprop -id $win _NET_FRAME_EXTENTS | grep -q =" || e2e_fail "the clock was not framed"
@@ -102,16 +98,15 @@ stop_clock "$pid"
 
 # 4. The same program renamed: the next OK names it; the old machine-wide entry stays.
 mv "$prog/TKW" "$prog/Clock"
-"$prog/Clock" &
+e2e_spawn "$prog/Clock"
 pid=$!
-E2E_PIDS+=($pid)
 win=$(e2e_wait_window Tickwell 15) || e2e_fail "the renamed clock did not start"
 e2e_wait_for 5 above "$win" || e2e_fail "the stored Always On Top was not honoured at start"
 # Moved, the main window takes the dialog with it.
 e2e_wait_for 5 framed "$win" || e2e_fail "the window manager did not frame the clock"
 xdotool windowmove --sync "$win" 120 80
 e2e_wait_for 5 eval '[ "$(corner "$win")" != "$main_corner" ]' || e2e_fail "the clock could not be moved"
-sleep 0.3
+e2e_wait_stable 5 corner "$win" || e2e_fail "the clock did not come to rest"
 main_corner=$(corner "$win")
 xdotool mousemove --window "$win" 30 190 click 1
 dlg=$(e2e_wait_window "Tickwell Options" 10) || e2e_fail "the Options dialog did not open"
@@ -130,24 +125,23 @@ stop_clock "$pid"
 # 5. Collapsed by its button, the window has the expand button below "Quit",
 #    clear of it: the corner of "Quit" quits.
 printf '[Options]\n' >"$ini"
-"$prog/Clock" &
+e2e_spawn "$prog/Clock"
 pid=$!
-E2E_PIDS+=($pid)
 win=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock did not start"
-sleep 15.5 # the collapse button arms on its fifteenth second
-for round in 1 2; do
+collapse() {
     xdotool mousemove --window "$win" 248 307 click 1
-    e2e_wait_for 3 eval '[ "$(height_of "$win")" = 214 ]' || e2e_fail "round $round: not collapsed: $(height_of "$win")"
-    [ $round -eq 2 ] && break
-    xdotool mousemove --window "$win" 248 208 click 1
-    e2e_wait_for 3 eval '[ "$(height_of "$win")" = 322 ]' || e2e_fail "the expand button did not expand"
-done
+    e2e_wait_for 0.5 is_height "$win" 214
+}
+# The collapse button arms on its fifteenth second: until then a click does nothing.
+e2e_wait_for 20 collapse || e2e_fail "not collapsed within 20 s: $(height_of "$win")"
+xdotool mousemove --window "$win" 248 208 click 1
+e2e_wait_for 3 is_height "$win" 322 || e2e_fail "the expand button did not expand"
+collapse || e2e_wait_for 3 is_height "$win" 214 || e2e_fail "not collapsed again: $(height_of "$win")"
 xdotool mousemove --window "$win" 253 201 click 1 # the bottom right corner of "Quit"
 e2e_wait_for 5 eval '! mapped "$win"' || e2e_fail "a click on the corner of \"Quit\" did not quit ($(height_of "$win"))"
 # Started as soon as the window has gone, the clock finds no running copy.
-"$prog/Clock" &
+e2e_spawn "$prog/Clock"
 next=$!
-E2E_PIDS+=($next)
 e2e_wait_for 5 eval '! kill -0 $pid 2>/dev/null' || e2e_fail "the clock lingered after \"Quit\""
 e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "a start just after \"Quit\" found the old copy still running"
 stop_clock "$next"

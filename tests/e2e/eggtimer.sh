@@ -17,12 +17,16 @@ tkw_pid=${E2E_PIDS[-1]}
 wid=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
 
 # Points inside the window, in pixels from its top left corner.
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 CLOCK_TAB="33 13" EGG_TAB="226 13" SECONDS_LIST="191 74" SHARED_BUTTON="129 136"
+shot() { import -window "$wid" "$E2E_TMP/$1.png"; }
 viewable() { xwininfo -id "$wid" 2>/dev/null | grep -q IsViewable; }
 # Ended programs stay as zombies until the harness reaps them.
 running() { ps -o stat= -p "$tkw_pid" | grep -qv Z; }
 pixel() { convert "$1" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info:; }
+# The drop-down list of a box is a window of its own.
+list_open() { [ "$(xdotool search --onlyvisible --class '^TKW$' 2>/dev/null | wc -l)" -gt 1 ]; }
+button_image() { shot button && convert "$E2E_TMP/button.png" -crop 120x28+69+122 +repage rgb:- | md5sum; }
 
 # Onset times (ms) of the beeps in a recording: where the level rises above
 # a tenth of full scale after at least 50 ms of quiet.
@@ -34,11 +38,14 @@ onsets() {
 }
 
 click $EGG_TAB
+e2e_wait_for 5 e2e_tab_is "$wid" 3 || e2e_fail "the egg timer tab did not open"
 click $SECONDS_LIST
+e2e_wait_for 5 list_open || e2e_fail "the seconds list did not open"
 xdotool key 3 Return
-sleep 0.3
+e2e_wait_for 5 eval '! list_open' || e2e_fail "the seconds list did not close"
 click $SHARED_BUTTON # Start: rings two to three seconds from now
 click $CLOCK_TAB
+e2e_wait_for 5 e2e_tab_is "$wid" 0 || e2e_fail "the clock tab did not open"
 xdotool windowminimize "$wid"
 e2e_wait_for 2 sh -c "! xwininfo -id $wid | grep -q IsViewable" || e2e_fail "the window did not minimize"
 
@@ -46,18 +53,15 @@ e2e_record_start "$E2E_TMP/ringing.wav"
 e2e_wait_for 6 viewable || e2e_fail "the window did not come back when the egg timer rang"
 e2e_wait_for 2 sh -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" \
     || e2e_fail "the ringing window is not the active one"
-sleep 0.4
-import -window "$wid" "$E2E_TMP/ringing.png"
-[ "$(pixel "$E2E_TMP/ringing.png" 200 5)" != "$(pixel "$E2E_TMP/ringing.png" 10 5)" ] \
-    || e2e_fail "the egg timer tab is not the selected one"
+e2e_wait_for 5 e2e_tab_is "$wid" 3 || e2e_fail "the egg timer tab is not the selected one"
 [ "$(xdotool getwindowname "$wid")" = Tickwell ] || e2e_fail "title: $(xdotool getwindowname "$wid")"
 
 # The close box of the frame is refused while it rings.
 read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /Width/ {w = $NF} END {print x + w - 10, y - 10}')
 xdotool mousemove "$x" "$y" click 1
-sleep 4
-running && viewable || e2e_fail "the window closed while the egg timer rang"
+# Four seconds of ringing: eight beeps, and time enough for the close to take.
+e2e_never 4 eval '! { running && viewable; }' || e2e_fail "the window closed while the egg timer rang"
 e2e_record_stop
 
 beeps=$(onsets "$E2E_TMP/ringing.wav")
@@ -68,10 +72,12 @@ echo "$beeps" | awk '{
             if (gap < 400 || gap > 600) { print "a gap of " gap " ms"; exit 1 } } }' \
     || e2e_fail "not one beep every half second: $beeps"
 
+ringing_button=$(button_image)
 click $SHARED_BUTTON # the silence button
-sleep 0.7
+# Taken once "Start" is back in its place.
+e2e_wait_for 5 eval '[ "$(button_image)" != "$ringing_button" ]' || e2e_fail "the silence button did not change"
 e2e_record_start "$E2E_TMP/silenced.wav"
-sleep 1.5
+e2e_wait_for 5 e2e_recorded_past $((E2E_RECORD_R0 + 1500)) || e2e_fail "the recording stalled"
 e2e_record_stop
 [ -z "$(onsets "$E2E_TMP/silenced.wav")" ] || e2e_fail "still beeping after Stop: $(onsets "$E2E_TMP/silenced.wav")"
 

@@ -30,7 +30,11 @@ e2e_spawn "$prog/TKW"
 e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
 e2e_wait_for 10 sh -c "[ \$(wc -l <'$prog/starts' 2>/dev/null || echo 0) -ge 3 ]" \
     || e2e_fail "expected three popup starts, got: $(cat "$prog/starts" 2>/dev/null)"
-sleep 1.5 # no further start may follow
+e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 1 ]" \
+    || e2e_fail "alarms.dat still holds fired alarms: $(cat "$prog/alarms.dat")"
+# Fired and cleared: the next ticks must start nothing more.
+e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 3 ]" \
+    || e2e_fail "a further popup start: $(cat "$prog/starts")"
 
 got=$(sort -n "$prog/starts" | cut -d' ' -f2-)
 want=$(printf '%s\n' \
@@ -43,8 +47,6 @@ $got
 --- want
 $want"
 
-e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 1 ]" \
-    || e2e_fail "alarms.dat still holds fired alarms: $(cat "$prog/alarms.dat")"
 grep -q "^2958465.5${sep}Far future${sep}/sounds/later.wav"$'\r'"\$" "$prog/alarms.dat" \
     || e2e_fail "the future alarm was not kept as written: $(od -c "$prog/alarms.dat" | head)"
 echo "PASS"

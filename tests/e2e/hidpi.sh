@@ -60,8 +60,7 @@ size_of() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END 
 # TKW_E2E_SHOTS the whole frame too.
 shoot() {
     local wid=$1 name=$2 scale=$3 frame
-    sleep 0.6 # the first paint after mapping
-    import -window "$wid" "$shots/$name-$scale.png"
+    e2e_wait_for 5 e2e_window_painted "$wid" "$shots/$name-$scale.png" || e2e_fail "scale $scale: $name did not paint"
     if [ -n "${TKW_E2E_SHOTS:-}" ] && [ "$scale" = 2 ]; then
         frame=$(xwininfo -children -id "$wid" | awk '/Parent window id/ {print $4}')
         import -window "$frame" "$TKW_E2E_SHOTS/$name-200.png"
@@ -88,9 +87,8 @@ dialog() {
 
 popup() {
     local s=$1 name=$2 message=$3 pid wid
-    QT_SCALE_FACTOR=$s "$prog/klaxor" "$message" &
+    e2e_spawn env QT_SCALE_FACTOR=$s "$prog/klaxor" "$message"
     pid=$!
-    E2E_PIDS+=($pid)
     wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "scale $s: the popup did not open"
     shoot "$wid" "$name" "$s"
     kill "$pid"
@@ -98,9 +96,8 @@ popup() {
 }
 
 for s in 1 2; do
-    QT_SCALE_FACTOR=$s "$prog/TKW" &
+    e2e_spawn env QT_SCALE_FACTOR=$s "$prog/TKW"
     pid=$!
-    E2E_PIDS+=($pid)
     main=$(e2e_wait_window Tickwell 15) || e2e_fail "scale $s: the clock window did not appear"
     read -r w h < <(size_of "$main")
     [ "$w" = $((260 * s)) ] && [ "$h" = $((322 * s)) ] || e2e_fail "scale $s: main window ${w}x$h"
@@ -108,18 +105,19 @@ for s in 1 2; do
 
     # The pointer over a link.
     xdotool mousemove --window "$main" $((130 * s)) $(($(twips 4220) * s))
-    sleep 0.3
-    read -r cw ch _ < <("$cursorsize")
-    [ "$ch" -ge $((28 * s)) ] || e2e_fail "scale $s: the link pointer is ${cw}x$ch"
+    pointer_at_least() { read -r cw ch _ < <("$cursorsize") && [ "$ch" -ge "$1" ]; }
+    e2e_wait_for 5 pointer_at_least $((28 * s)) || e2e_fail "scale $s: the link pointer is ${cw}x$ch"
     echo "scale $s: link pointer ${cw}x$ch"
 
-    click_twips "$main" "$s" 998 30 949 330
-    shoot "$main" alarms "$s"
-    click_twips "$main" "$s" 1958 30 949 330
-    shoot "$main" stopwatch "$s"
-    click_twips "$main" "$s" 2922 30 949 330
-    shoot "$main" eggtimer "$s"
-    click_twips "$main" "$s" 998 30 949 330
+    tab() { # index, name, then its rectangle in twips
+        click_twips "$main" "$s" "${@:3}"
+        e2e_wait_for 5 e2e_tab_is "$main" "$1" "$s" || e2e_fail "scale $s: the $2 tab did not open"
+        [ -z "$2" ] || shoot "$main" "$2" "$s"
+    }
+    tab 1 alarms 998 30 949 330
+    tab 2 stopwatch 1958 30 949 330
+    tab 3 eggtimer 2922 30 949 330
+    tab 1 "" 998 30 949 330
     dialog "$main" "$s" "Set Alarm" setalarm 405 2100 1485 375
     dialog "$main" "$s" "Tickwell Options" options 60 2670 885 375
     dialog "$main" "$s" "About Tickwell" about 1985 2670 885 375
@@ -134,9 +132,8 @@ done
 # A desktop that asks for 192 dots per inch through Xft.dpi instead: the
 # same window at 2, measured against the one at 1 above.
 echo "Xft.dpi: 192" | xrdb -merge
-"$prog/TKW" &
+e2e_spawn "$prog/TKW"
 pid=$!
-E2E_PIDS+=($pid)
 main=$(e2e_wait_window Tickwell 15) || e2e_fail "Xft.dpi 192: the clock window did not appear"
 read -r w h < <(size_of "$main")
 [ "$w" = 520 ] && [ "$h" = 644 ] || e2e_fail "Xft.dpi 192: main window ${w}x$h"

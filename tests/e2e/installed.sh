@@ -63,8 +63,10 @@ grep -q "^2958465.5${sep}Far future${sep}$sound"$'\r'"\$" "$data/alarms.dat" \
 [ "$(ls -A "$program")" = "$installed" ] \
     || e2e_fail "the installed program folder changed: $(ls -A "$program" | tr '\n' ' ')"
 
-# The default sound is a rising tone of about three seconds.
-sleep 4
+# The default sound is a rising tone of about three seconds: heard to its end.
+playing() { [ -n "$(pactl list short sink-inputs)" ]; }
+e2e_wait_for 5 playing || e2e_fail "the popup played no sound"
+e2e_wait_for 10 eval '! playing' || e2e_fail "the sound went on for more than ten seconds"
 e2e_record_stop
 sox "$E2E_TMP/heard.wav" "$E2E_TMP/sound.wav" silence 1 0.01 1% reverse silence 1 0.01 1% reverse
 length=$(soxi -D "$E2E_TMP/sound.wav")

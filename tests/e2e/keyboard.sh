@@ -15,10 +15,12 @@ chmod +x "$prog/klaxor"
 
 e2e_spawn "$prog/TKW"
 wid=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
-sleep 0.5
+e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard"
 
-key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+# Keys reach the active window in order; each check below waits for what they do.
+key() { xdotool key --delay 60 "$@"; }
 shot() { import -window "$wid" "$E2E_TMP/$1.png"; }
 pixel() { convert "$E2E_TMP/$1.png" -crop "1x1+$2+$3" -format '%[hex:p{0,0}]' info:; }
 # The stopwatch reading, cut out of a screenshot.
@@ -38,10 +40,9 @@ selected_tab() {
     done
     return 0
 }
+tab_is() { [ "$(selected_tab)" = "$1 " ]; }
 expect_tab() {
-    local got
-    got=$(selected_tab)
-    [ "$got" = "$1 " ] || e2e_fail "after $2: selected tab(s) '$got', expected $1"
+    e2e_wait_for 5 tab_is "$1" || e2e_fail "after $2: selected tab(s) '$(selected_tab)', expected $1"
 }
 
 # Set an alarm: Alarms tab, Tab to the list, Tab to "Set New Alarm", Space;
@@ -51,6 +52,7 @@ expect_tab 1 ctrl+Tab
 key Tab Tab space
 dialog=$(e2e_wait_window "Set Alarm" 10) || e2e_fail "Space on Set New Alarm did not open the dialog"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+e2e_wait_for 5 active "$dialog" || e2e_fail "the dialog did not take the keyboard"
 key Tab Tab
 xdotool type --delay 40 "Typed with keys only"
 key Tab space
@@ -58,23 +60,21 @@ e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Set Alarm\$'" || e
 e2e_wait_window Tickwell 5 >/dev/null || e2e_fail "the main window did not come back"
 grep -q $'\244Typed with keys only\244' "$prog/alarms.dat" || e2e_fail "alarms.dat: $(cat "$prog/alarms.dat" 2>&1)"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
-sleep 0.3
+e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
 
 # The stopwatch: the focus left with the hidden panel and is on the tab; Tab reaches "Go".
 key ctrl+Tab
 expect_tab 2 "ctrl+Tab to the Stopwatch"
 reading cleared
 key Tab space
-sleep 1.2
+e2e_wait_for 5 eval 'reading running && ! same cleared running' || e2e_fail "the stopwatch did not run"
 key space # Stop
-reading stopped
-sleep 0.5
-reading still
-same cleared stopped && e2e_fail "the stopwatch did not run"
-same stopped still || e2e_fail "the stopwatch did not stop"
+# Stopped once two readings a fifth of a second apart agree, then it stays put.
+e2e_wait_for 5 eval 'reading stopped && sleep 0.2 && reading still && same stopped still' \
+    || e2e_fail "the stopwatch did not stop"
+e2e_never 0.5 eval 'reading still && ! same stopped still' || e2e_fail "the stopwatch went on after Stop"
 key space # Clear
-reading again
-same cleared again || e2e_fail "Clear did not bring back 00:00.0"
+e2e_wait_for 5 eval 'reading again && same cleared again' || e2e_fail "Clear did not bring back 00:00.0"
 
 # The other keys of a tab bar, one after the other.
 while read -r keys tab; do

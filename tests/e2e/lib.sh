@@ -2,6 +2,10 @@
 # a private sound server whose output can be recorded, temporary HOME and XDG
 # folders, and clean-up of everything started. Source it, then call e2e_init.
 #
+# Every deadline below is in seconds (fractions allowed) and is multiplied by
+# TKW_TEST_SLOWDOWN (set by CTest; 1 when unset), so a slow or busy machine
+# gets more time while a state that comes at once still ends the wait at once.
+#
 #   e2e_init                      temporary folders and a session bus; everything is stopped on exit
 #   e2e_start_desktop             Xvfb (a free display) + openbox; sets DISPLAY
 #   e2e_start_sound               PulseAudio with a null sink; sets PULSE_SERVER
@@ -11,16 +15,56 @@
 #   e2e_stub_popup DIR            a popup there that only records its starts
 #   e2e_wait_window TITLE [SECS]  prints the id of a visible window titled TITLE
 #   e2e_wait_for SECS CMD...      retries CMD until it succeeds
-#   e2e_spawn CMD...              starts CMD in the background, stopped on exit
-#   e2e_fail MESSAGE
+#   e2e_wait_stable SECS CMD...   retries until CMD prints the same, not empty, twice running
+#   e2e_never SECS CMD...         fails as soon as CMD succeeds within SECS: for what must not happen
+#   e2e_window_painted WID FILE   saves the window as FILE once it has painted
+#   e2e_tab_is WID N [SCALE]      the clock window WID shows its tab N (0 to 3) selected
+#   e2e_secs SECS                 SECS scaled, whole seconds, for timeout(1)
+#   e2e_spawn CMD...              starts CMD in the background, output to a log, stopped on exit
+#   e2e_fail MESSAGE              ends the test, printing what was on screen and the programs' last output
 
 set -euo pipefail
 
 E2E_PIDS=()
 
+E2E_SLOWDOWN=${TKW_TEST_SLOWDOWN:-1}
+E2E_WAITING=
+
 e2e_fail() {
     echo "FAIL: $*" >&2
+    e2e_report >&2
     exit 1
+}
+
+# What the test saw when it gave up: its last unmet wait, the windows on
+# screen with their states, and the last lines of every program's output.
+e2e_report() {
+    local w log
+    echo "--- what the test saw"
+    [ -n "$E2E_WAITING" ] && echo "last unmet wait: $E2E_WAITING"
+    if [ -n "${DISPLAY:-}" ] && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
+        echo "active window: $(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')"
+        echo "windows on $DISPLAY (id, geometry, map state, WM_STATE, _NET_WM_STATE, title):"
+        # The managed windows, then unmanaged ones on top (menus, drop-down lists).
+        for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,/ /g' | grep -v '^_NET') \
+            $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ && /"/ {print $1}' \
+                | while read -r w; do xwininfo -id "$w" | grep -q IsViewable && echo "$w"; done); do
+            printf '  %s %s %s %s [%s] "%s"\n' "$w" \
+                "$(xwininfo -id "$w" 2>/dev/null | awk '/-geometry/ {print $2}')" \
+                "$(xwininfo -id "$w" 2>/dev/null | awk '/Map State/ {print $3}')" \
+                "$(xprop -id "$w" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" \
+                "$(xprop -id "$w" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p')" \
+                "$(xdotool getwindowname "$w" 2>/dev/null)"
+        done
+    else
+        echo "no display, or no window manager on it"
+    fi
+    for log in "$E2E_TMP"/*.log "$E2E_TMP"/logs/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- last lines of ${log#"$E2E_TMP"/}"
+        tail -n 12 "$log"
+    done
+    echo "---"
 }
 
 e2e_cleanup() {
@@ -59,17 +103,60 @@ e2e_start_bus() {
     e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
 }
 
+E2E_SPAWNED=0
 e2e_spawn() {
-    "$@" &
+    mkdir -p "$E2E_TMP/logs"
+    E2E_SPAWNED=$((E2E_SPAWNED + 1))
+    "$@" >"$E2E_TMP/logs/$E2E_SPAWNED-$(basename "$1").log" 2>&1 &
     E2E_PIDS+=($!)
 }
 
+e2e_now_ms() {
+    local t=${EPOCHREALTIME//[!0-9]/}
+    echo $((10#$t / 1000))
+}
+e2e_ms() { awk -v s="$1" -v f="$E2E_SLOWDOWN" 'BEGIN { printf "%d", s * f * 1000 }'; }
+e2e_secs() { awk -v s="$1" -v f="$E2E_SLOWDOWN" 'BEGIN { n = s * f; printf "%d", n == int(n) ? n : int(n) + 1 }'; }
+
 e2e_wait_for() {
-    local secs=$1
+    local ms
+    ms=$(e2e_ms "$1")
     shift
-    local deadline=$((SECONDS + secs))
+    E2E_WAITING="$* (for $ms ms)"
+    local deadline=$(($(e2e_now_ms) + ms))
     until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -ge $deadline ] && return 1
+        [ "$(e2e_now_ms)" -ge $deadline ] && return 1
+        sleep 0.05
+    done
+    E2E_WAITING=
+}
+
+e2e_wait_stable() {
+    local ms last= now
+    ms=$(e2e_ms "$1")
+    shift
+    E2E_WAITING="the same output twice from $* (for $ms ms)"
+    local deadline=$(($(e2e_now_ms) + ms))
+    while :; do
+        now=$("$@" 2>/dev/null) || now=
+        [ -n "$now" ] && [ "$now" = "$last" ] && break
+        last=$now
+        [ "$(e2e_now_ms)" -ge $deadline ] && return 1
+        sleep 0.1
+    done
+    E2E_WAITING=
+}
+
+e2e_never() {
+    local ms
+    ms=$(e2e_ms "$1")
+    shift
+    local deadline=$(($(e2e_now_ms) + ms))
+    while [ "$(e2e_now_ms)" -lt $deadline ]; do
+        if "$@" >/dev/null 2>&1; then
+            E2E_WAITING="that $* never succeeds (it did)"
+            return 1
+        fi
         sleep 0.05
     done
 }
@@ -84,8 +171,30 @@ e2e_start_desktop() {
     export DISPLAY=:$(tr -d '\n' <"$fdfile")
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-        || e2e_fail "openbox did not start"
+    E2E_WM=$!
+    # One that died cannot become ready: that ends the wait at once.
+    e2e_wait_for 10 e2e_wm_ready_or_gone || e2e_fail "openbox did not start"
+    kill -0 "$E2E_WM" 2>/dev/null || e2e_fail "openbox ended as it started"
+}
+
+e2e_wm_ready_or_gone() {
+    kill -0 "$E2E_WM" 2>/dev/null || return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# The selected tab is the one whose top left differs in colour from the other three.
+e2e_tab_is() {
+    local shot=$E2E_TMP/tabs-$1.png s=${3:-1} x colours
+    import -window "$1" "$shot" 2>/dev/null || return 1
+    colours=$(for x in 8 72 136 200; do convert "$shot" -crop "1x1+$((x * s))+$((3 * s))" -format '%[hex:p{0,0}]\n' info:; done)
+    [ "$(echo "$colours" | sort | uniq -u | wc -l)" -eq 1 ] \
+        && [ "$(echo "$colours" | sed -n "$(($2 + 1))p")" = "$(echo "$colours" | sort | uniq -u)" ]
+}
+
+# Saves window WID as FILE once it has painted: Qt shows a whole frame at
+# once, and a window not yet painted is all one colour.
+e2e_window_painted() {
+    import -window "$1" "$2" 2>/dev/null && [ "$(identify -format %k "$2")" -gt 1 ]
 }
 
 e2e_start_sound() {
@@ -100,6 +209,7 @@ e2e_start_sound() {
 
 E2E_RECORDER=
 e2e_record_start() {
+    E2E_RECORDING=$1
     parec -d tkw_null.monitor --latency-msec=20 --file-format=wav --format=s16le --rate=44100 --channels=1 "$1" &
     E2E_RECORDER=$!
     E2E_PIDS+=($E2E_RECORDER)
@@ -109,8 +219,19 @@ e2e_record_start() {
     # the one it is in before it follows the recorder's short latency: sound
     # played meanwhile would be rendered late, and partly lost.
     e2e_wait_for 5 e2e_sink_settled || e2e_fail "the null sink did not settle"
-    sleep 0.2
+    # Settled once a fifth of a second more has reached the file.
+    E2E_RECORD_T0=$(e2e_now_ms)
+    E2E_RECORD_R0=$(e2e_recorded_ms)
+    e2e_wait_for 5 e2e_recorded_past $((E2E_RECORD_R0 + 200)) || e2e_fail "the recorder did not keep pace"
 }
+
+# Milliseconds of sound in the recording so far (16-bit mono at 44.1 kHz).
+e2e_recorded_ms() {
+    local size
+    size=$(stat -c %s "$E2E_RECORDING" 2>/dev/null || echo 0)
+    echo $(((size > 44 ? size - 44 : 0) * 10 / 882))
+}
+e2e_recorded_past() { [ "$(e2e_recorded_ms)" -ge "$1" ]; }
 
 e2e_sink_settled() {
     pactl list sinks | awk '/^\tLatency:/ { exit !($2 < 100000) }'
@@ -118,6 +239,9 @@ e2e_sink_settled() {
 
 e2e_record_stop() {
     [ -n "$E2E_RECORDER" ] || return 0
+    # What was played up to now must be in the file before the recorder stops.
+    e2e_wait_for 5 e2e_recorded_past $((E2E_RECORD_R0 + $(e2e_now_ms) - E2E_RECORD_T0 - 100)) \
+        || e2e_fail "the recorder fell behind"
     kill -INT "$E2E_RECORDER" 2>/dev/null || true
     wait "$E2E_RECORDER" 2>/dev/null || true
     E2E_RECORDER=
@@ -143,15 +267,19 @@ SH
 }
 
 e2e_wait_window() {
-    local title=$1 secs=${2:-10} id
-    local deadline=$((SECONDS + secs))
+    local title=$1 ms id
+    ms=$(e2e_ms "${2:-10}")
+    local deadline=$(($(e2e_now_ms) + ms))
     while :; do
         id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
         fi
-        [ $SECONDS -ge $deadline ] && return 1
+        if [ "$(e2e_now_ms)" -ge $deadline ]; then
+            E2E_WAITING="a visible window titled \"$title\" (for $ms ms)"
+            return 1
+        fi
         sleep 0.05
     done
 }

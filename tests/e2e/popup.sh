@@ -10,13 +10,12 @@ klaxor=$TKW_BIN_DIR/klaxor
 sox -n -r 44100 -c 1 -b 16 "$E2E_TMP/tone 1.wav" synth 1.5 sine 660 fade 0.02 1.5 0.02
 
 e2e_record_start "$E2E_TMP/recording.wav"
-"$klaxor" "Call home[vbCrLf]about the tickets¤$E2E_TMP/tone 1.wav" &
+e2e_spawn "$klaxor" "Call home[vbCrLf]about the tickets¤$E2E_TMP/tone 1.wav"
 popup=$!
-E2E_PIDS+=($popup)
 wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "the popup window did not appear"
 xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || e2e_fail "the popup is not kept on top"
-sleep 4
-kill -0 $popup 2>/dev/null || e2e_fail "the popup ended by itself"
+# Open for four seconds, long enough for a looped sound to show.
+e2e_never 4 sh -c "! kill -0 $popup" || e2e_fail "the popup ended by itself"
 e2e_record_stop
 
 # Audible part of the recording: the 1.5 s tone once, neither looped over the
@@ -31,9 +30,8 @@ xdotool windowactivate --sync "$wid" key Return
 e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "OK did not end the popup"
 
 # No argument: a message box, and no alarm window.
-"$klaxor" &
+e2e_spawn "$klaxor"
 bare=$!
-E2E_PIDS+=($bare)
 box=$(e2e_wait_window Klaxor 10) || e2e_fail "no message box without an argument"
 xdotool search --name "^Tickwell Alarm !!!\$" >/dev/null 2>&1 && e2e_fail "an alarm window opened without an argument"
 xdotool windowactivate --sync "$box" key Return

@@ -48,15 +48,16 @@ tray_icons() {
     return 0
 }
 has_tray_icon() { [ -n "$(tray_icons)" ]; }
+# Where the icon is, once embedded and shown.
+icon_place() {
+    local icon
+    icon=$(tray_icons | head -1)
+    [ -n "$icon" ] && xwininfo -id "$icon" | awk '/Absolute upper-left/ {printf "%s ", $4} /Map State/ {print $3}' | grep IsViewable
+}
 no_tray_icon() { [ -z "$(tray_icons)" ]; }
 is_iconic() { [ "$(wm_state "$1")" = Iconic ]; }
-settled() {
-    local before
-    [ "$(wm_state "$1")" = Normal ] || return 1
-    before=$(xdotool getwindowgeometry "$1")
-    sleep 0.15
-    [ "$(xdotool getwindowgeometry "$1")" = "$before" ]
-}
+is_normal() { [ "$(wm_state "$1")" = Normal ]; }
+settled() { e2e_wait_for 3 is_normal "$1" && e2e_wait_stable 3 xdotool getwindowgeometry "$1"; }
 is_hidden() { ! is_viewable "$1"; }
 
 # Records every window the window manager takes on while a second copy runs.
@@ -68,23 +69,25 @@ spy_start() {
     e2e_wait_for 5 test -s "$E2E_TMP/spy"
 }
 spy_new_windows() { # known ids as arguments
+    sed 's/.*# //; s/,/ /g' "$E2E_TMP/spy" | tr ' ' '\n' | grep . | sort -u | grep -vxF -f <(printf '%s\n' "$@" none) || true
+}
+spy_saw_new() { [ -n "$(spy_new_windows "$@")" ]; }
+spy_stop() {
     kill "$SPY" 2>/dev/null || true
     wait "$SPY" 2>/dev/null || true
-    sed 's/.*# //; s/,/ /g' "$E2E_TMP/spy" | tr ' ' '\n' | grep . | sort -u | grep -vxF -f <(printf '%s\n' "$@" none) || true
 }
 
 second_start() {
     local known=("$@") t0 rc=0 took
     spy_start
     t0=$(now_ms)
-    timeout 10 "$tkw" >"$E2E_TMP/second.log" 2>&1 || rc=$?
+    timeout "$(e2e_secs 10)" "$tkw" >"$E2E_TMP/second.log" 2>&1 || rc=$?
     took=$(($(now_ms) - t0))
     [ $rc -eq 0 ] || e2e_fail "the second copy ended with $rc: $(cat "$E2E_TMP/second.log")"
-    [ $took -lt 1000 ] || e2e_fail "the second copy took $took ms to end"
-    sleep 0.3
-    local extra
-    extra=$(spy_new_windows "${known[@]}")
-    [ -z "$extra" ] || e2e_fail "a second window appeared: $extra"
+    [ $took -lt "$(e2e_ms 1)" ] || e2e_fail "the second copy took $took ms to end"
+    # A window it opened late would show meanwhile.
+    e2e_never 0.3 spy_saw_new "${known[@]}" || e2e_fail "a second window appeared: $(spy_new_windows "${known[@]}")"
+    spy_stop
     echo "  second copy ended in $took ms"
 }
 
@@ -118,7 +121,8 @@ for round in 1 2 3 4 5; do
     E2E_PIDS+=($a $b)
     e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "no clock window in round $round"
     e2e_wait_for 5 one_alive $a $b || e2e_fail "round $round: both copies still running"
-    sleep 0.5 # a late second window would show by now
+    # A late second window would show meanwhile.
+    e2e_never 0.5 eval '[ "$(tkw_clients | wc -l)" -gt 1 ]' || e2e_fail "round $round: windows $(tkw_clients)"
     one_alive $a $b || e2e_fail "round $round: no copy left running"
     [ "$(tkw_clients | wc -l)" -eq 1 ] || e2e_fail "round $round: windows $(tkw_clients)"
     # Killed, not closed: the next round must take over its lock and mailbox.
@@ -171,7 +175,6 @@ through_dialog() {
     for try in 1 2 3; do
         for xy in "$@"; do
             xdotool mousemove --window "$W" ${xy} click 1
-            sleep 0.2
         done
         dlg=$(e2e_wait_window "$title" 4) && break
         is_viewable "$W" || { dlg=$(e2e_wait_window "$title" 10) || true; break; }
@@ -207,8 +210,7 @@ e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
 "$netclose" "$W"
 e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
 e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
-sleep 0.3
-is_hidden "$W" || e2e_fail "the window came back from the tray by itself"
+e2e_never 0.3 is_viewable "$W" || e2e_fail "the window came back from the tray by itself"
 second_start "$(hex "$W")" "$(hex "$cover")"
 expect_woken "$W"
 xdotool windowminimize --sync "$W"
@@ -221,8 +223,8 @@ echo "a click on the tray icon brings it back"
 close_window "$W"
 e2e_wait_for 3 is_hidden "$W" || e2e_fail "the window did not go to the tray"
 e2e_wait_for 3 has_tray_icon || e2e_fail "no icon in the tray"
+e2e_wait_stable 3 icon_place || e2e_fail "the tray icon did not come to rest"
 icon=$(tray_icons | head -1)
-sleep 0.3 # embedded and shown
 xdotool mousemove --window "$icon" 5 5 click 1
 expect_woken "$W"
 
@@ -241,8 +243,7 @@ for record in "" "Handle=1"; do
     xdotool windowminimize --sync "$W"
     printf '[ActiveWindow]\n%s\n' "$record" >"$ini"
     second_start "$(hex "$W")" "$(hex "$cover")"
-    sleep 0.3
-    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "the first window was woken without a record ($record)"
+    e2e_never 0.3 eval '! is_iconic "$W"' || e2e_fail "the first window was woken without a record ($record)"
     grep -qx "$record" "$ini" || e2e_fail "the second copy changed the record: $(cat "$ini")"
     xdotool windowactivate --sync "$W"
 done
@@ -272,12 +273,11 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     xdotool windowminimize --sync "$W"
     t0=$(now_ms)
     rc=0
-    timeout 10 bash -c "$(declare -f as_other); other='$other' XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR' as_other" \
+    timeout "$(e2e_secs 10)" bash -c "$(declare -f as_other); other='$other' XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR' as_other" \
         >>"$E2E_TMP/other.log" 2>&1 || rc=$?
     took=$(($(now_ms) - t0))
-    [ $rc -eq 0 ] && [ $took -lt 1000 ] || e2e_fail "the other user's second copy: rc $rc after $took ms"
-    sleep 0.3
-    [ "$(wm_state "$W")" = Iconic ] || e2e_fail "another user's second start woke this user's clock"
+    [ $rc -eq 0 ] && [ $took -lt "$(e2e_ms 1)" ] || e2e_fail "the other user's second copy: rc $rc after $took ms"
+    e2e_never 0.3 eval '! is_iconic "$W"' || e2e_fail "another user's second start woke this user's clock"
     kill -0 $theirs 2>/dev/null || e2e_fail "the other user's clock ended"
     echo "  their second copy ended in $took ms; this clock stayed minimized"
     kill $theirs 2>/dev/null || true
@@ -301,8 +301,7 @@ expect_above() { # route
     e2e_wait_for 3 is_viewable "$W" || e2e_fail "$1: the clock is not back"
     e2e_wait_for 3 above "$W" || e2e_fail "$1: not on top: $(xprop -id "$W" _NET_WM_STATE)"
     xdotool windowactivate --sync "$cover"
-    sleep 0.2
-    is_top "$(hex "$W")" || e2e_fail "$1: another window came in front of the clock"
+    e2e_never 0.2 eval '! is_top "$(hex "$W")"' || e2e_fail "$1: another window came in front of the clock"
 }
 expect_above "start"
 wmdocker >"$E2E_TMP/tray.log" 2>&1 &
@@ -317,7 +316,7 @@ for trip in 1 2 3; do
         if [ "$route" = "second start" ]; then
             second_start "$(hex "$W")" "$(hex "$cover")" >/dev/null
         else
-            sleep 0.3 # embedded and shown
+            e2e_wait_stable 3 icon_place || e2e_fail "trip $trip: the tray icon did not come to rest"
             xdotool mousemove --window "$(tray_icons | head -1)" 5 5 click 1
         fi
         expect_above "trip $trip, $route"

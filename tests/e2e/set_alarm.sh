@@ -14,8 +14,9 @@ e2e_stub_popup "$prog"
 printf '[Options]\n24HrAlarm=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
 
 # The alarm is set for today: keep clear of midnight.
+today=$(date +%F)
 secs_to_midnight=$(($(date -d 'tomorrow 00:00' +%s) - $(date +%s)))
-[ "$secs_to_midnight" -lt 60 ] && sleep $((secs_to_midnight + 2))
+[ "$secs_to_midnight" -ge 60 ] || e2e_wait_for 62 eval '[ "$(date +%F)" != "$today" ]'
 
 e2e_spawn "$prog/TKW"
 main=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock window did not appear"
@@ -24,7 +25,7 @@ main_pos=$(position "$main")
 
 # The Alarms tab, then "Set New Alarm" (positions from the window's layout).
 xdotool mousemove --window "$main" 98 13 click 1
-sleep 0.3
+e2e_wait_for 5 e2e_tab_is "$main" 1 || e2e_fail "the Alarms tab did not open"
 xdotool mousemove --window "$main" 76 152 click 1
 dialog=$(e2e_wait_window "Set Alarm" 10) || e2e_fail "the Set Alarm dialog did not open"
 
@@ -33,18 +34,14 @@ dialog=$(e2e_wait_window "Set Alarm" 10) || e2e_fail "the Set Alarm dialog did n
 xdotool search --onlyvisible --name '^Tickwell$' >/dev/null 2>&1 \
     && e2e_fail "the main window stayed visible while the dialog was open"
 # The window manager frames the new window a moment after it appears.
-for _ in $(seq 50); do
-    [ "$(position "$dialog")" = "$main_pos" ] && break
-    sleep 0.1
-done
-[ "$(position "$dialog")" = "$main_pos" ] || e2e_fail "dialog at $(position "$dialog"), main window was at $main_pos"
+e2e_wait_for 5 eval '[ "$(position "$dialog")" = "$main_pos" ]' || e2e_fail "dialog at $(position "$dialog"), main window was at $main_pos"
 xprop -id "$dialog" WM_TRANSIENT_FOR | grep -q 'not found' \
     || e2e_fail "the dialog belongs to another window and may get no taskbar entry"
 xprop -id "$dialog" _NET_WM_STATE | grep -q SKIP_TASKBAR && e2e_fail "the dialog skips the taskbar"
 
 # Focus starts on the date; Tab goes to the time, then the message, then Set.
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-due_epoch=$(($(date +%s) + 8))
+due_epoch=$(($(date +%s) + $(e2e_secs 8)))
 due_hms=$(date -d "@$due_epoch" +%H%M%S)
 xdotool key --delay 30 Tab
 xdotool type --delay 30 "$due_hms"
@@ -65,12 +62,11 @@ grep -q "${sep}Tea is ready\[vbCrLf\]now${sep}$prog/SPKGLISS.WAV"$'\r'"\$" "$pro
     || e2e_fail "run.log should hold two lines: $(cat "$prog/run.log")"
 
 e2e_wait_for 20 test -s "$prog/starts" || e2e_fail "the popup program was not started"
-sleep 1.5 # no second start may follow
-[ "$(wc -l <"$prog/starts")" -eq 1 ] || e2e_fail "more than one start: $(cat "$prog/starts")"
+e2e_wait_for 5 sh -c "[ ! -s '$prog/alarms.dat' ]" || e2e_fail "the fired alarm stayed in alarms.dat"
+e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 1 ]" || e2e_fail "more than one start: $(cat "$prog/starts")"
 read -r started count argument <"$prog/starts"
 [ "$count $argument" = "1 Tea is ready[vbCrLf]now¤$prog/SPKGLISS.WAV" ] \
     || e2e_fail "the popup was started with: $count $argument"
 [ "$started" -ge "$due_epoch" ] || e2e_fail "started at $started, before its second $due_epoch"
-[ "$started" -le $((due_epoch + 2)) ] || e2e_fail "started at $started, late for its second $due_epoch"
-e2e_wait_for 5 sh -c "[ ! -s '$prog/alarms.dat' ]" || e2e_fail "the fired alarm stayed in alarms.dat"
+[ "$started" -le $((due_epoch + $(e2e_secs 2))) ] || e2e_fail "started at $started, late for its second $due_epoch"
 echo "PASS"

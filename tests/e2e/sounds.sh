@@ -34,15 +34,16 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status; }
 
 # Starts the popup with the sound; sets popup and wid.
 open_popup() {
-    "$klaxor" "Tone¤$1" &
+    e2e_spawn "$klaxor" "Tone¤$1"
     popup=$!
-    E2E_PIDS+=($popup)
     wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "$row: the popup window did not appear"
+    e2e_wait_for 5 playing || e2e_fail "$row: the sound did not start"
 }
+playing() { [ -n "$(pactl list short sink-inputs)" ]; }
 
 close_popup() {
     xdotool windowactivate --sync "$wid" key Return
-    e2e_wait_for 2 sh -c "! kill -0 $popup" || e2e_fail "$row: OK did not end the popup"
+    e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "$row: OK did not end the popup"
     wait $popup 2>/dev/null || true
 }
 
@@ -62,9 +63,8 @@ for entry in "${rows[@]}"; do
     sox -n $options "$file" synth 1.0 sine $hz vol 0.5 fade q 0.01 1.0 0.01
     e2e_record_start "$E2E_TMP/recording.wav"
     open_popup "$file"
-    sleep 0.5
     short_rss+=("$(rss_kib $popup)")
-    sleep 1.5
+    e2e_wait_for 5 eval '! playing' || e2e_fail "$row: a 1 s sound still played"
     close_popup
     e2e_record_stop
     read -r secs pitch < <(measure "$E2E_TMP/recording.wav")
@@ -81,9 +81,10 @@ mkdir -p "$(dirname "$long")"
 sox -n -e signed -b 16 -c 1 -r 22050 "$long" synth 3600 sine $hz vol 0.5
 e2e_record_start "$E2E_TMP/recording.wav"
 open_popup "$long"
-sleep 1
+started=$(e2e_recorded_ms)
+e2e_wait_for 5 e2e_recorded_past $((started + 1000)) || e2e_fail "$row: the recording stalled"
 first=$(rss_kib $popup)
-sleep 3
+e2e_wait_for 10 e2e_recorded_past $((started + 4000)) || e2e_fail "$row: the recording stalled"
 last=$(rss_kib $popup)
 close_popup
 e2e_record_stop
@@ -91,7 +92,7 @@ typical=$(printf '%s\n' "${short_rss[@]}" | sort -n | awk '{ v[NR] = $1 } END { 
 read -r secs pitch < <(measure "$E2E_TMP/recording.wav")
 echo "$row: $secs s heard at ${pitch:-?} Hz; resident set $first KiB, then $last KiB; a short sound's $typical KiB"
 # Sound from the first moment to the close, and nothing after it.
-awk -v d="$secs" 'BEGIN { exit !(d >= 3.5 && d <= 5) }' || e2e_fail "$row: expected about 4 s of sound, heard $secs s"
+awk -v d="$secs" -v f="$E2E_SLOWDOWN" 'BEGIN { exit !(d >= 3.5 && d <= 4 + f) }' || e2e_fail "$row: expected about 4 s of sound, heard $secs s"
 awk -v f="${pitch:-0}" -v hz=$hz 'BEGIN { exit !(f >= hz * 0.95 && f <= hz * 1.05) }' \
     || e2e_fail "$row: expected a tone of $hz Hz, heard ${pitch:-nothing}"
 [ $((last - first)) -le 2048 ] || e2e_fail "$row: the resident set grew by $((last - first)) KiB while it played"

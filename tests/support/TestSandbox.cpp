@@ -62,3 +62,10 @@ std::unique_ptr<QTemporaryDir> freshProgramFolder()
     QFile::remove(testSandbox().configHome() + QStringLiteral("/TKW.ini"));
     return dir;
 }
+
+int testDeadline(int msecs)
+{
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("TKW_TEST_SLOWDOWN", &ok);
+    return ok && factor > 1 ? msecs * factor : msecs;
+}

@@ -23,6 +23,10 @@ private:
 
 TestSandbox& testSandbox();
 
+// A test's deadline in ms for what another process or a real timer does,
+// scaled by TKW_TEST_SLOWDOWN: more time on a slow build or a busy machine.
+int testDeadline(int msecs);
+
 // A fresh start for one test of the clock: en_US, an empty temporary folder
 // as program and data folder, the program's state reset, no settings file.
 std::unique_ptr<QTemporaryDir> freshProgramFolder();

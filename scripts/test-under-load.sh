@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the whole test command (scripts/test.sh, arguments and environment
+# passed on) while every core runs a busy loop at this script's own priority,
+# as on a CI machine that is seldom idle. The loops end when this script
+# ends, however it ends.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+hogs=()
+stop_hogs() {
+    [ ${#hogs[@]} -gt 0 ] && kill "${hogs[@]}" 2>/dev/null
+    wait "${hogs[@]}" 2>/dev/null
+    hogs=()
+}
+trap stop_hogs EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+for _ in $(seq "$(nproc)"); do
+    # Pure computation in a shell of its own; it also ends by itself once
+    # this script is gone, even killed with no chance to clean up.
+    bash -c 'while kill -0 "$1" 2>/dev/null; do for ((i = 0; i < 200000; i++)); do :; done; done' hog $$ &
+    hogs+=($!)
+done
+echo "test-under-load: $(nproc) busy loops running (pids ${hogs[*]})"
+
+start=$SECONDS
+rc=0
+bash scripts/test.sh "$@" || rc=$?
+echo "test-under-load: scripts/test.sh ended with $rc after $((SECONDS - start)) s"
+exit $rc
