@@ -105,6 +105,7 @@ for s in 1 2; do
 
     # The pointer over a link.
     xdotool mousemove --window "$main" $((130 * s)) $(($(twips 4220) * s))
+    cw=? ch=?
     pointer_at_least() { read -r cw ch _ < <("$cursorsize") && [ "$ch" -ge "$1" ]; }
     e2e_wait_for 5 pointer_at_least $((28 * s)) || e2e_fail "scale $s: the link pointer is ${cw}x$ch"
     echo "scale $s: link pointer ${cw}x$ch"

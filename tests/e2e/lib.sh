@@ -28,7 +28,12 @@ set -euo pipefail
 E2E_PIDS=()
 
 E2E_SLOWDOWN=${TKW_TEST_SLOWDOWN:-1}
-E2E_WAITING=
+
+# The wait under way, kept in a file: many waits run in a command substitution.
+e2e_waiting() {
+    [ -n "${E2E_TMP:-}" ] || return 0
+    if [ -n "$1" ]; then printf '%s\n' "$1" >"$E2E_TMP/waiting"; else rm -f "$E2E_TMP/waiting"; fi
+}
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -41,7 +46,7 @@ e2e_fail() {
 e2e_report() {
     local w log
     echo "--- what the test saw"
-    [ -n "$E2E_WAITING" ] && echo "last unmet wait: $E2E_WAITING"
+    [ -s "$E2E_TMP/waiting" ] && echo "last unmet wait: $(cat "$E2E_TMP/waiting")"
     if [ -n "${DISPLAY:-}" ] && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
         echo "active window: $(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')"
         echo "windows on $DISPLAY (id, geometry, map state, WM_STATE, _NET_WM_STATE, title):"
@@ -122,20 +127,20 @@ e2e_wait_for() {
     local ms
     ms=$(e2e_ms "$1")
     shift
-    E2E_WAITING="$* (for $ms ms)"
+    e2e_waiting "$* (for $ms ms)"
     local deadline=$(($(e2e_now_ms) + ms))
     until "$@" >/dev/null 2>&1; do
         [ "$(e2e_now_ms)" -ge $deadline ] && return 1
         sleep 0.05
     done
-    E2E_WAITING=
+    e2e_waiting ""
 }
 
 e2e_wait_stable() {
     local ms last= now
     ms=$(e2e_ms "$1")
     shift
-    E2E_WAITING="the same output twice from $* (for $ms ms)"
+    e2e_waiting "the same output twice from $* (for $ms ms)"
     local deadline=$(($(e2e_now_ms) + ms))
     while :; do
         now=$("$@" 2>/dev/null) || now=
@@ -144,7 +149,7 @@ e2e_wait_stable() {
         [ "$(e2e_now_ms)" -ge $deadline ] && return 1
         sleep 0.1
     done
-    E2E_WAITING=
+    e2e_waiting ""
 }
 
 e2e_never() {
@@ -154,7 +159,7 @@ e2e_never() {
     local deadline=$(($(e2e_now_ms) + ms))
     while [ "$(e2e_now_ms)" -lt $deadline ]; do
         if "$@" >/dev/null 2>&1; then
-            E2E_WAITING="that $* never succeeds (it did)"
+            e2e_waiting "that $* never succeeds (it did)"
             return 1
         fi
         sleep 0.05
@@ -277,7 +282,7 @@ e2e_wait_window() {
             return 0
         fi
         if [ "$(e2e_now_ms)" -ge $deadline ]; then
-            E2E_WAITING="a visible window titled \"$title\" (for $ms ms)"
+            e2e_waiting "a visible window titled \"$title\" (for $ms ms)"
             return 1
         fi
         sleep 0.05

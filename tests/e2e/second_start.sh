@@ -114,11 +114,10 @@ close_window() { # through the window manager, as the close box does
 
 echo "two copies started together"
 for round in 1 2 3 4 5; do
-    "$tkw" &
+    e2e_spawn "$tkw"
     a=$!
-    "$tkw" &
+    e2e_spawn "$tkw"
     b=$!
-    E2E_PIDS+=($a $b)
     e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "no clock window in round $round"
     e2e_wait_for 5 one_alive $a $b || e2e_fail "round $round: both copies still running"
     # A late second window would show meanwhile.
