@@ -1,9 +1,11 @@
 #include "DateSerial.h"
+#include "Recurrence.h"
 #include "TestSandbox.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimeZone>
 
 class TestDateSerial : public QObject
 {
@@ -76,13 +78,64 @@ private Q_SLOTS:
         }
     }
 
+    // Rows: a repeat rule's next occurrence counts wall-clock days in the
+    // zone of the moment it counts from.
+    void daylightSavingDoesNotShift_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("after");
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<QDateTime>("next"); // wall clock; invalid: none
+        QTest::addColumn<int>("hours");      // real hours from after, -1 unchecked
+        const QTimeZone berlin("Europe/Berlin");
+        const QTimeZone newYork("America/New_York");
+        const auto in = [](const QTimeZone& z, int y, int mo, int d, int h, int mi = 0, int s = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), z);
+        };
+        const auto wall = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        const int daily = Recurrence::AllDays, workdays = Recurrence::MondayToFriday, sunday = 0x40;
+        QTest::newRow("daily, spring change") << daily << in(berlin, 2026, 3, 28, 7) << QTime(7, 0) << wall(2026, 3, 29, 7) << 23;
+        QTest::newRow("daily, autumn change") << daily << in(berlin, 2026, 10, 24, 7) << QTime(7, 0) << wall(2026, 10, 25, 7) << 25;
+        QTest::newRow("Mon-Fri over the autumn weekend") << workdays << in(newYork, 2026, 10, 30, 7) << QTime(7, 0)
+                                                         << wall(2026, 11, 2, 7) << 73;
+        QTest::newRow("Mon-Fri over the spring weekend") << workdays << in(newYork, 2026, 3, 6, 7) << QTime(7, 0)
+                                                         << wall(2026, 3, 9, 7) << 71;
+        QTest::newRow("weekly, into the skipped hour") << sunday << in(berlin, 2026, 3, 22, 2, 30) << QTime(2, 30)
+                                                       << wall(2026, 3, 29, 2, 30) << -1;
+        const QDateTime firstPass = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toTimeZone(berlin);
+        QTest::newRow("weekly, repeated hour, first pass") << sunday << firstPass << QTime(2, 30) << wall(2026, 11, 1, 2, 30) << 169;
+        QTest::newRow("weekly, repeated hour, second pass") << sunday << firstPass.addSecs(3600) << QTime(2, 30)
+                                                            << wall(2026, 11, 1, 2, 30) << 168;
+        QTest::newRow("chosen days, month end") << 0x0A << in(berlin, 2026, 4, 30, 9) << QTime(9, 0) << wall(2026, 5, 5, 9) << 120;
+        QTest::newRow("Mon-Fri, year end") << workdays << in(berlin, 2026, 12, 31, 18) << QTime(7, 0) << wall(2027, 1, 1, 7) << 13;
+        QTest::newRow("daily, onto the leap day") << daily << in(berlin, 2028, 2, 28, 23, 59, 59) << QTime(0, 0)
+                                                  << wall(2028, 2, 29, 0) << -1;
+        QTest::newRow("weekly, onto the leap day") << 0x02 << in(berlin, 2028, 2, 22, 8) << QTime(8, 0) << wall(2028, 2, 29, 8) << 168;
+        QTest::newRow("weekly, over the leap day") << 0x02 << in(berlin, 2028, 2, 29, 8) << QTime(8, 0) << wall(2028, 3, 7, 8) << 168;
+        QTest::newRow("weekends from Friday") << 0x60 << in(berlin, 2026, 12, 4, 9) << QTime(8, 0) << wall(2026, 12, 5, 8) << 23;
+        QTest::newRow("later today") << daily << in(berlin, 2026, 12, 8, 6, 59, 59) << QTime(7, 0) << wall(2026, 12, 8, 7) << -1;
+        QTest::newRow("at the second itself: tomorrow") << daily << in(berlin, 2026, 12, 8, 7) << QTime(7, 0) << wall(2026, 12, 9, 7) << 24;
+        QTest::newRow("never") << 0 << in(berlin, 2026, 12, 8, 7) << QTime(7, 0) << QDateTime() << -1;
+        QTest::newRow("none after 9999") << daily << wall(9999, 12, 31, 8) << QTime(7, 0) << QDateTime() << -1;
+    }
+
     void daylightSavingDoesNotShift()
     {
         // Built from calendar fields alone: the same wall-clock time gives the
         // same fraction on both sides of a clock change.
-        const double before = DateSerial::fromDateTime(QDate(2009, 3, 28), QTime(2, 30, 0));
-        const double after = DateSerial::fromDateTime(QDate(2009, 3, 29), QTime(2, 30, 0));
-        QCOMPARE(after - before, 1.0);
+        const double saturday = DateSerial::fromDateTime(QDate(2009, 3, 28), QTime(2, 30, 0));
+        const double sunday = DateSerial::fromDateTime(QDate(2009, 3, 29), QTime(2, 30, 0));
+        QCOMPARE(sunday - saturday, 1.0);
+
+        QFETCH(int, days);
+        QFETCH(QDateTime, after);
+        QFETCH(QTime, at);
+        QFETCH(QDateTime, next);
+        QFETCH(int, hours);
+        const double got = Recurrence(quint8(days)).next(after, at);
+        QCOMPARE(got != 0 ? DateSerial::toDateTime(got) : QDateTime(), next);
+        if (hours >= 0)
+            QCOMPARE(after.secsTo(QDateTime(next.date(), next.time(), after.timeZone())), hours * 3600);
     }
 
     void orderKeyFollowsTime()
