@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -314,6 +315,50 @@ private Q_SLOTS:
             QCOMPARE(w->lblCurrentDate->text(), QStringLiteral("1/11/2009"));
     }
 
+    // Rows: a repeating alarm meets the clock moving: each step sets the
+    // clock and ticks, and the alarm has fired the given number of times.
+    void daylightSavingJumpFiresAfterTheJump_data()
+    {
+        QTest::addColumn<QString>("alarm");
+        QTest::addColumn<QList<QDateTime>>("steps");
+        QTest::addColumn<QList<int>>("fired");
+        QTest::addColumn<QDateTime>("next");
+        const QTimeZone berlin("Europe/Berlin");
+        const QTimeZone newYork("America/New_York");
+        const auto wall = [](int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(2009, 1, d), QTime(h, mi, s)); };
+        const auto rule = [](double due, const char* days) {
+            return line(due, QStringLiteral("Up"), QStringLiteral("/snd/a.wav")).trimmed() + Sep + QLatin1String(days);
+        };
+        QTest::newRow("missed while off, daily") << rule(serialAt(7, 0, 0, 5), "repeat=1111111")
+                                                 << QList<QDateTime>{wall(11, 12, 59, 59), wall(11, 13)}
+                                                 << QList<int>{1, 1} << wall(12, 7);
+        // 9 January 2009 was a Friday.
+        QTest::newRow("missed over the weekend, Mon-Fri") << rule(serialAt(7, 0, 0, 9), "repeat=1111100")
+                                                          << QList<QDateTime>{wall(12, 9)} << QList<int>{1} << wall(13, 7);
+        QTest::newRow("forward jump over several") << rule(serialAt(7, 0, 0, 12), "repeat=1111111")
+                                                   << QList<QDateTime>{wall(11, 13), wall(15, 12), wall(15, 12, 0, 1)}
+                                                   << QList<int>{0, 1, 1} << wall(16, 7);
+        QTest::newRow("backward jump") << rule(serialAt(13, 0, 0), "repeat=1111111")
+                                       << QList<QDateTime>{wall(11, 13), wall(11, 12, 30), wall(11, 13), wall(12, 13)}
+                                       << QList<int>{1, 1, 1, 2} << wall(13, 13);
+        const QDateTime spring(QDate(2026, 3, 29), QTime(1, 59, 59), berlin);
+        QTest::newRow("skipped hour") << rule(DateSerial::fromDateTime(QDate(2026, 3, 29), QTime(2, 30)), "repeat=1111111")
+                                      << QList<QDateTime>{spring, spring.addSecs(1), spring.addSecs(1801)}
+                                      << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 3, 30), QTime(2, 30));
+        const QDateTime autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 29, 59), Qt::UTC).toTimeZone(berlin);
+        QTest::newRow("repeated hour") << rule(DateSerial::fromDateTime(QDate(2026, 10, 25), QTime(2, 30)), "repeat=1111111")
+                                       << QList<QDateTime>{autumn, autumn.addSecs(1), autumn.addSecs(3601)}
+                                       << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
+        // Flying west: the wall clock goes back six hours, 07:00 stays 07:00.
+        const QDateTime east(QDate(2009, 1, 11), QTime(7, 0), berlin);
+        QTest::newRow("time zone change") << rule(serialAt(7, 0, 0), "repeat=1111111")
+                                          << QList<QDateTime>{east, east.toTimeZone(newYork), QDateTime(QDate(2009, 1, 11), QTime(7, 0), newYork),
+                                                              QDateTime(QDate(2009, 1, 12), QTime(7, 0), newYork)}
+                                          << QList<int>{1, 1, 1, 2} << wall(13, 7);
+        QTest::newRow("one-shot") << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed()
+                                  << QList<QDateTime>{wall(15, 12)} << QList<int>{1} << QDateTime();
+    }
+
     void daylightSavingJumpFiresAfterTheJump()
     {
         // Wall-clock time: 02:30 on a night that jumps from 02:00 to 03:00.
@@ -326,6 +371,26 @@ private Q_SLOTS:
         const double old = DateSerial::fromDateTime(QDate(1850, 6, 1), QTime(18, 0, 0));
         QVERIFY(!alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(17, 59, 59))));
         QVERIFY(alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(18, 0, 0))));
+
+        QFETCH(QString, alarm);
+        QFETCH(QList<QDateTime>, steps);
+        QFETCH(QList<int>, fired);
+        QFETCH(QDateTime, next);
+        writeAlarms(alarm + QStringLiteral("\r\n"));
+        m_clock->set(steps.first());
+        frmMain* w = start();
+        for (int i = 0; i < steps.size(); ++i) {
+            m_clock->set(steps[i]);
+            w->Timer1_Timer();
+            QVERIFY2(m_launcher->starts.size() == fired[i], qPrintable(steps[i].toString(Qt::ISODate)));
+        }
+        QCOMPARE(w->lstAlarms->count(), next.isValid() ? 1 : 0);
+        if (!next.isValid())
+            return;
+        QCOMPARE(DateSerial::toDateTime(modTKW::Alarms.AlarmDue[0]), next);
+        QCOMPARE(modTKW::Alarms.AlarmMessage[0], QStringLiteral("Up"));
+        QCOMPARE(fileLines(), QStringList{line(DateSerial::fromDateTime(next), QStringLiteral("Up")).trimmed() + Sep
+                                          + modTKW::Alarms.AlarmRepeat[0].format()});
     }
 };
 
