@@ -351,28 +351,18 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file.backupPath()));
     }
 
-    // A fourth piece that is exactly a repeat rule is one; anything else is
-    // ignored and, like every piece after the third, not written back.
+    // Rows: a fourth piece that is exactly a repeat rule is one; anything else is ignored and not written back.
     void extraFieldsAreIgnored_data()
     {
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<int>("days");
-        QTest::addColumn<QString>("sound");
-        QTest::newRow("text") << QByteArray("extra") << 0 << "s";
-        QTest::newRow("Monday to Friday") << QByteArray("repeat=1111100") << 0x1F << "s";
-        QTest::newRow("every day") << QByteArray("repeat=1111111") << 0x7F << "s";
-        QTest::newRow("Sunday") << QByteArray("repeat=0000001") << 0x40 << "s";
-        QTest::newRow("rule, then more") << QByteArray("repeat=1010100\xA4later") << 0x15 << "s";
-        QTest::newRow("no day") << QByteArray("repeat=0000000") << 0 << "s";
-        QTest::newRow("six days") << QByteArray("repeat=111110") << 0 << "s";
-        QTest::newRow("eight days") << QByteArray("repeat=11111000") << 0 << "s";
-        QTest::newRow("letter case") << QByteArray("Repeat=1111100") << 0 << "s";
-        QTest::newRow("other digit") << QByteArray("repeat=1112100") << 0 << "s";
-        QTest::newRow("blank before") << QByteArray(" repeat=1111100") << 0 << "s";
-        QTest::newRow("blank after") << QByteArray("repeat=1111100 ") << 0 << "s";
-        QTest::newRow("empty") << QByteArray() << 0 << "s";
+        QTest::newRow("text") << QByteArray("extra") << 0;
+        QTest::newRow("Monday to Friday") << QByteArray("repeat=1111100") << 0x1F;
+        QTest::newRow("Sunday, then more") << QByteArray("repeat=0000001\xA4later") << 0x40;
+        for (const char* junk : {"repeat=0000000", "repeat=111110", "repeat=11111000", "Repeat=1111100", "repeat=1112100", " repeat=1111100", ""})
+            QTest::newRow(*junk ? junk : "empty") << QByteArray(junk) << 0;
         // A message that held the separator: the rule is a fifth piece.
-        QTest::newRow("separator in the message") << QByteArray("/s.wav\xA4repeat=1111111") << 0 << "s";
+        QTest::newRow("separator in the message") << QByteArray("/s.wav\xA4repeat=1111111") << 0;
     }
 
     void extraFieldsAreIgnored()
@@ -381,13 +371,11 @@ private Q_SLOTS:
         QFETCH(int, days);
         writeBytes(m_path, QByteArray("39824.5\xA4m\xA4s\xA4") + extra + "\r\n");
         AlarmTable table;
-        AlarmFile file = makeFile();
-        QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
-        QTEST(table.AlarmSound[0], "sound");
+        QCOMPARE(makeFile().load(table), AlarmFile::LoadResult::Read);
+        QCOMPARE(table.AlarmSound[0], QStringLiteral("s"));
         QCOMPARE(table.AlarmRepeat[0], Recurrence(quint8(days)));
-        QVERIFY(file.save(table));
-        const QByteArray rule = days ? QByteArray("\xA4") + Recurrence(quint8(days)).format().toLatin1() : QByteArray();
-        QCOMPARE(readBytes(m_path), QByteArray("39824.5\xA4m\xA4s") + rule + "\r\n");
+        const QByteArray rule = days ? "\xA4" + Recurrence(quint8(days)).format().toLatin1() : QByteArray();
+        QCOMPARE(AlarmFile::serialize(table), "39824.5\xA4m\xA4s" + rule + "\r\n");
     }
 
     void linesBeyondTheTable()

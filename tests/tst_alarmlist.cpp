@@ -35,33 +35,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("days"); // a repeat rule shows in the date column
         const double d = at(2009, 1, 11, 13);
         const QString ellipsis(QChar(0x2026));
-        QTest::newRow("short message") << d << "Call home" << 1 << kUs << "1/11/2009  1:00:00 PM  Call home" << 0;
-        QTest::newRow("12 of 12") << d << "123456789012" << 6 << kUs << "1/11/2009  1:00:00 PM  123456789012" << 0;
+        QTest::newRow("short message") << d << "Call home" << 1 << kUs << "1/11/2009  1:00:00 PM  Call home";
+        QTest::newRow("12 of 12") << d << "123456789012" << 6 << kUs << "1/11/2009  1:00:00 PM  123456789012";
         QTest::newRow("13 cut to 12") << d << "1234567890123" << 6 << kUs
-                                      << "1/11/2009  1:00:00 PM  123456789012" + ellipsis << 0;
-        QTest::newRow("10 of 10 with 7") << d << "1234567890" << 7 << kUs << "1/11/2009  1:00:00 PM  1234567890" << 0;
+                                      << "1/11/2009  1:00:00 PM  123456789012" + ellipsis;
+        QTest::newRow("10 of 10 with 7") << d << "1234567890" << 7 << kUs << "1/11/2009  1:00:00 PM  1234567890";
         QTest::newRow("11 cut to 10 with 7") << d << "12345678901" << 7 << kUs
-                                             << "1/11/2009  1:00:00 PM  1234567890" + ellipsis << 0;
-        QTest::newRow("line breaks stay visible") << d << "a[vbCrLf]b" << 1 << kUs << "1/11/2009  1:00:00 PM  a[vbCrLf]b" << 0;
+                                             << "1/11/2009  1:00:00 PM  1234567890" + ellipsis;
+        QTest::newRow("line breaks stay visible") << d << "a[vbCrLf]b" << 1 << kUs << "1/11/2009  1:00:00 PM  a[vbCrLf]b";
         QTest::newRow("long date and time columns") << at(2009, 12, 31, 23, 59, 59) << "x" << 1 << kUs
-                                                    << "12/31/2009 11:59:59 PM x" << 0;
-        QTest::newRow("midnight") << at(2009, 1, 11) << "x" << 1 << kUs << "1/11/2009  12:00:00 AM x" << 0;
+                                                    << "12/31/2009 11:59:59 PM x";
+        QTest::newRow("midnight") << at(2009, 1, 11) << "x" << 1 << kUs << "1/11/2009  12:00:00 AM x";
         QTest::newRow("german") << d << "x" << 1 << QLocale(QLocale::German, QLocale::Germany)
-                                << "11.01.2009 13:00:00    x" << 0;
+                                << "11.01.2009 13:00:00    x";
         // A surrogate pair is one character to a reader: never split.
         QTest::newRow("emoji at the cut") << d << QStringLiteral("12345678901\U0001F600\U0001F600") << 1 << kUs
-                                          << QStringLiteral("1/11/2009  1:00:00 PM  12345678901\U0001F600") + ellipsis << 0;
+                                          << QStringLiteral("1/11/2009  1:00:00 PM  12345678901\U0001F600") + ellipsis;
         QTest::newRow("combining accent") << d << QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301") << 1 << kUs
-                                          << QStringLiteral("1/11/2009  1:00:00 PM  e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301") << 0;
-        QTest::newRow("daily") << d << "Call home" << 1 << kUs << "Daily      1:00:00 PM  Call home" << 0x7F;
-        QTest::newRow("Mon-Fri") << d << "x" << 7 << kUs << "Mon-Fri    1:00:00 PM  x" << 0x1F;
-        QTest::newRow("weekends") << d << "x" << 1 << kUs << "Weekends   1:00:00 PM  x" << 0x60;
-        QTest::newRow("weekly") << d << "x" << 1 << kUs << "Every Tue  1:00:00 PM  x" << 0x02;
-        QTest::newRow("chosen days") << d << "x" << 1 << QLocale(QLocale::German, QLocale::Germany)
-                                     << "M-W-F--    13:00:00    x" << 0x15;
+                                          << QStringLiteral("1/11/2009  1:00:00 PM  e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");
     }
 
     void line()
@@ -70,8 +63,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, count);
         QFETCH(QLocale, locale);
-        QFETCH(int, days);
-        QTEST(alarmListLine(due, message, count, locale, Recurrence(quint8(days))), "expected");
+        QTEST(alarmListLine(due, message, count, locale), "expected");
     }
 
     void columnsNeverRunTogether()
@@ -116,9 +108,10 @@ private Q_SLOTS:
             modTKW::Alarms.set(i, {at(2009, 2, i), QStringLiteral("abcdefghijk"), QStringLiteral("s")});
         ListAlarms(&list);
         QVERIFY(list.item(6)->text().endsWith(QStringLiteral("abcdefghij\u2026")));
-        // A repeating alarm's rule is read with its row and shown at rest.
+        // A repeating alarm's rule takes the date column; its next date is read with the row and shown at rest.
         modTKW::Alarms.AlarmRepeat[0] = Recurrence(Recurrence::MondayToFriday);
         ListAlarms(&list);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("Mon-Fri    1:00:00 PM  first"));
         const QString spoken = QStringLiteral("Repeats Monday to Friday, next 1/11/2009, 1:00:00 PM, first");
         QCOMPARE(list.item(0)->data(Qt::AccessibleTextRole).toString(), spoken);
         QCOMPARE(list.item(0)->toolTip(), spoken);

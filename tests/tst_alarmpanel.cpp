@@ -248,19 +248,14 @@ private Q_SLOTS:
         QCOMPARE(fileLines("alarms.dat").size(), 1);
 
         // A repeating alarm goes as a whole, and the box says so.
-        writeAlarms({{at(2009, 1, 12, 7), QStringLiteral("Up"), QStringLiteral("/snd/a.wav"),
-                      Recurrence(Recurrence::MondayToFriday)}});
+        writeAlarms({{at(2009, 1, 12, 7), QStringLiteral("Up"), QStringLiteral("/snd/a.wav"), Recurrence(0x1F)}});
         m_window.reset(); // one running copy at a time
         w = start();
         m_boxes->answers = {true};
         w->ARCmdDeleteAlarm->click();
-        QCOMPARE(m_boxes->lastText().split(QLatin1Char('\n')),
-                 (QStringList{QStringLiteral("Delete this repeating alarm and all its future occurrences?"), QString(),
-                              QString(), QStringLiteral("Time:  7:00:00 AM"), QString(), QStringLiteral("Next:  1/12/2009"),
-                              QString(), QStringLiteral("Repeats:  Monday to Friday"), QString(),
-                              QStringLiteral("Name:  Up"), QString(), QString()}));
-        QCOMPARE(w->lstAlarms->count(), 0);
-        QVERIFY(fileLines("alarms.dat").isEmpty());
+        QCOMPARE(m_boxes->lastText(), QStringLiteral("Delete this repeating alarm and all its future occurrences?\n\n\nTime:  7:00:00 AM\n\n"
+                                                     "Next:  1/12/2009\n\nRepeats:  Monday to Friday\n\nName:  Up\n\n"));
+        QVERIFY(fileLines("alarms.dat").isEmpty() && w->lstAlarms->count() == 0);
     }
 
     void confirmationShowsTheStoredMessage()
