@@ -4,20 +4,27 @@
 # warm-up, once with the file on the disk the temporary folder is on and once
 # in memory (/dev/shm), which leaves out the wait for the disk that every
 # save does so that a crash cannot lose it.
-# Usage: scale.sh [--quick]   (--quick: 50 repetitions)
+# Usage: scale.sh [--quick] [--half-repeating]
+#   --quick: 50 repetitions; --half-repeating: every second alarm repeats.
 # Prints a Markdown section; run-all.sh collects it into RESULTS.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${TKW_BIN_DIR:-$here/../build/bin}
 program=${TKW_BENCH_DIR:-$bin/../bench}/scale_bench
 reps=200
-[ "${1:-}" = --quick ] && reps=50
+mode=
+for arg in "$@"; do
+    case $arg in
+    --quick) reps=50 ;;
+    --half-repeating) mode=half-repeating ;;
+    esac
+done
 [ -x "$program" ] || { echo "scale.sh: $program is not built (bash scripts/build.sh)" >&2; exit 1; }
 
 disk_tmp=${TMPDIR:-/tmp}
-on_disk=$("$program" "$reps" 2>/dev/null)
+on_disk=$("$program" "$reps" $mode 2>/dev/null)
 in_memory=
-[ -d /dev/shm ] && [ -w /dev/shm ] && in_memory=$(TMPDIR=/dev/shm "$program" "$reps" 2>/dev/null)
+[ -d /dev/shm ] && [ -w /dev/shm ] && in_memory=$(TMPDIR=/dev/shm "$program" "$reps" $mode 2>/dev/null)
 
 field() { awk -v s="$2" -v c="$3" '$1 == s { print $c }' <<<"$1"; }
 row() { # label output
@@ -27,7 +34,7 @@ row() { # label output
 }
 
 cat <<MD
-## Scale: 100 alarms
+## Scale: 100 alarms${mode:+, half of them repeating}
 
 \`SaveAlarms\` + \`LoadAlarms\` + \`ListAlarms\` with a full table of 100 alarms,
 as after every set, delete or firing: the file rewritten and flushed to the

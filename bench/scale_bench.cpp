@@ -3,7 +3,8 @@
 // in a temporary folder and a real list widget (offscreen). Prints, per step
 // and for the three together, the median and the worst in milliseconds:
 //   step median worst
-// Usage: scale_bench [REPETITIONS]
+// Usage: scale_bench [REPETITIONS [half-repeating]]
+//   half-repeating: every second alarm repeats on some days of the week.
 
 #include "AlarmTable.h"
 #include "AppPaths.h"
@@ -49,6 +50,7 @@ double msSince(QElapsedTimer& timer)
 int main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const bool halfRepeating = argc > 2 && qstrcmp(argv[2], "half-repeating") == 0;
 
     // Nothing of the real user's is read or written, and no screen is needed.
     QTemporaryDir sandbox;
@@ -82,7 +84,8 @@ int main(int argc, char** argv)
         QString message = QStringLiteral("Alarm %1: ").arg(i) + QString(i % 40, QLatin1Char('x'));
         if (i % 7 == 0)
             message += QStringLiteral("[vbCrLf]second line");
-        modTKW::Alarms.set(i, {DateSerial::fromDateTime(due.date(), due.time()), message, sound});
+        const Recurrence repeat = halfRepeating && i % 2 ? Recurrence(quint8(1 + i % 127)) : Recurrence();
+        modTKW::Alarms.set(i, {DateSerial::fromDateTime(due.date(), due.time()), message, sound, repeat});
     }
 
     QListWidget list;

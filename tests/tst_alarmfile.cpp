@@ -198,7 +198,8 @@ private Q_SLOTS:
         const QList<AlarmRecord> records = {
             {at(1899, 12, 29, 6), QStringLiteral("before 1900"), QStringLiteral("/s.wav")},
             {at(2009, 1, 11), QStringLiteral("Caf\u00E9 \u20AC5"), QStringLiteral("C:\\a\\SPKGLISS.WAV")},
-            {at(2009, 1, 11, 13), QStringLiteral("Call home[vbCrLf]about the car"), QString()},
+            {at(2009, 1, 11, 13), QStringLiteral("Call home[vbCrLf]about the car"), QString(),
+             Recurrence(Recurrence::MondayToFriday)},
             {at(2026, 12, 8, 23, 59, 59), QStringLiteral(" blanks "), QStringLiteral("/snd/b.wav")},
             {at(9999, 12, 31, 23, 59, 59), QStringLiteral("last"), QStringLiteral("/s.wav")},
         };
@@ -221,6 +222,7 @@ private Q_SLOTS:
             QCOMPARE(DateSerial::toDateTime(back.table.AlarmDue[i]), DateSerial::toDateTime(table.AlarmDue[i]));
             QCOMPARE(back.table.AlarmMessage[i], table.AlarmMessage[i]);
             QCOMPARE(back.table.AlarmSound[i], table.AlarmSound[i]);
+            QCOMPARE(back.table.AlarmRepeat[i], table.AlarmRepeat[i]);
         }
 
         const QByteArray mixed = TextEncoding::encode(QString::fromLatin1(line("45000.25", "point") + line("45000,5", "comma"))
@@ -349,12 +351,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file.backupPath()));
     }
 
+    // Rows: a fourth piece that is exactly a repeat rule is one; anything else is ignored and not written back.
+    void extraFieldsAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<int>("days");
+        QTest::newRow("text") << QByteArray("extra") << 0;
+        QTest::newRow("Monday to Friday") << QByteArray("repeat=1111100") << 0x1F;
+        QTest::newRow("Sunday, then more") << QByteArray("repeat=0000001\xA4later") << 0x40;
+        for (const char* junk : {"repeat=0000000", "repeat=111110", "repeat=11111000", "Repeat=1111100", "repeat=1112100", " repeat=1111100", ""})
+            QTest::newRow(*junk ? junk : "empty") << QByteArray(junk) << 0;
+        // A message that held the separator: the rule is a fifth piece.
+        QTest::newRow("separator in the message") << QByteArray("/s.wav\xA4repeat=1111111") << 0;
+    }
+
     void extraFieldsAreIgnored()
     {
-        writeBytes(m_path, QByteArray("39824.5\xA4m\xA4s\xA4" "extra\r\n"));
+        QFETCH(QByteArray, extra);
+        QFETCH(int, days);
+        writeBytes(m_path, QByteArray("39824.5\xA4m\xA4s\xA4") + extra + "\r\n");
         AlarmTable table;
         QCOMPARE(makeFile().load(table), AlarmFile::LoadResult::Read);
         QCOMPARE(table.AlarmSound[0], QStringLiteral("s"));
+        QCOMPARE(table.AlarmRepeat[0], Recurrence(quint8(days)));
+        const QByteArray rule = days ? "\xA4" + Recurrence(quint8(days)).format().toLatin1() : QByteArray();
+        QCOMPARE(AlarmFile::serialize(table), "39824.5\xA4m\xA4s" + rule + "\r\n");
     }
 
     void linesBeyondTheTable()

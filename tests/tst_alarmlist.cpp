@@ -108,6 +108,14 @@ private Q_SLOTS:
             modTKW::Alarms.set(i, {at(2009, 2, i), QStringLiteral("abcdefghijk"), QStringLiteral("s")});
         ListAlarms(&list);
         QVERIFY(list.item(6)->text().endsWith(QStringLiteral("abcdefghij\u2026")));
+        // A repeating alarm's rule takes the date column; its next date is read with the row and shown at rest.
+        modTKW::Alarms.AlarmRepeat[0] = Recurrence(Recurrence::MondayToFriday);
+        ListAlarms(&list);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("Mon-Fri    1:00:00 PM  first"));
+        const QString spoken = QStringLiteral("Repeats Monday to Friday, next 1/11/2009, 1:00:00 PM, first");
+        QCOMPARE(list.item(0)->data(Qt::AccessibleTextRole).toString(), spoken);
+        QCOMPARE(list.item(0)->toolTip(), spoken);
+        QVERIFY(list.item(1)->toolTip().isEmpty());
         modTKW::resetState();
     }
 };

@@ -246,6 +246,16 @@ private Q_SLOTS:
         // Answered No: nothing changes.
         QCOMPARE(w->lstAlarms->count(), 1);
         QCOMPARE(fileLines("alarms.dat").size(), 1);
+
+        // A repeating alarm goes as a whole, and the box says so.
+        writeAlarms({{at(2009, 1, 12, 7), QStringLiteral("Up"), QStringLiteral("/snd/a.wav"), Recurrence(0x1F)}});
+        m_window.reset(); // one running copy at a time
+        w = start();
+        m_boxes->answers = {true};
+        w->ARCmdDeleteAlarm->click();
+        QCOMPARE(m_boxes->lastText(), QStringLiteral("Delete this repeating alarm and all its future occurrences?\n\n\nTime:  7:00:00 AM\n\n"
+                                                     "Next:  1/12/2009\n\nRepeats:  Monday to Friday\n\nName:  Up\n\n"));
+        QVERIFY(fileLines("alarms.dat").isEmpty() && w->lstAlarms->count() == 0);
     }
 
     void confirmationShowsTheStoredMessage()

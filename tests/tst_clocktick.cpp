@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -314,6 +315,34 @@ private Q_SLOTS:
             QCOMPARE(w->lblCurrentDate->text(), QStringLiteral("1/11/2009"));
     }
 
+    // Rows: a repeating alarm as the clock moves; each step sets the clock, ticks and counts the popups so far.
+    void daylightSavingJumpFiresAfterTheJump_data()
+    {
+        QTest::addColumn<QString>("alarm");
+        QTest::addColumn<QList<QDateTime>>("steps");
+        QTest::addColumn<QList<int>>("fired");
+        QTest::addColumn<QDateTime>("next");
+        const QTimeZone ber("Europe/Berlin"), ny("America/New_York");
+        const auto wall = [](int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(2009, 1, d), QTime(h, mi, s)); };
+        const auto daily = [](double due) { return line(due, QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=1111111"); };
+        const auto at = [](int y, int mo, int d, int h, int mi) { return DateSerial::fromDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        const QDateTime spring(QDate(2026, 3, 29), QTime(1, 59, 59), ber);
+        const QDateTime autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 29, 59), Qt::UTC).toTimeZone(ber); // CEST
+        const QDateTime east(QDate(2009, 1, 11), QTime(7, 0), ber);
+        QTest::newRow("missed while off") << daily(serialAt(7, 0, 0, 5)) << QList<QDateTime>{wall(11, 12, 59, 59), wall(11, 13)} << QList<int>{1, 1} << wall(12, 7);
+        // 9 January 2009 was a Friday.
+        QTest::newRow("missed over the weekend, Mon-Fri") << line(serialAt(7, 0, 0, 9), QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=1111100")
+                                                          << QList<QDateTime>{wall(12, 9)} << QList<int>{1} << wall(13, 7);
+        QTest::newRow("forward jump over several") << daily(serialAt(7, 0, 0, 12)) << QList<QDateTime>{wall(11, 13), wall(15, 12), wall(15, 13)} << QList<int>{0, 1, 1} << wall(16, 7);
+        QTest::newRow("backward jump") << daily(serialAt(13, 0, 0)) << QList<QDateTime>{wall(11, 13), wall(11, 12, 30), wall(11, 13), wall(12, 13)} << QList<int>{1, 1, 1, 2} << wall(13, 13);
+        QTest::newRow("skipped hour") << daily(at(2026, 3, 29, 2, 30)) << QList<QDateTime>{spring, spring.addSecs(1), spring.addSecs(1801)} << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 3, 30), QTime(2, 30));
+        QTest::newRow("repeated hour") << daily(at(2026, 10, 25, 2, 30)) << QList<QDateTime>{autumn, autumn.addSecs(1), autumn.addSecs(3601)} << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
+        // Flying west: the wall clock goes back six hours; 07:00 stays 07:00.
+        QTest::newRow("time zone change") << daily(serialAt(7, 0, 0)) << QList<QDateTime>{east, east.toTimeZone(ny), QDateTime(wall(11, 7).date(), QTime(7, 0), ny), QDateTime(wall(12, 7).date(), QTime(7, 0), ny)}
+                                          << QList<int>{1, 1, 1, 2} << wall(13, 7);
+        QTest::newRow("one-shot") << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed() << QList<QDateTime>{wall(15, 12)} << QList<int>{1} << QDateTime();
+    }
+
     void daylightSavingJumpFiresAfterTheJump()
     {
         // Wall-clock time: 02:30 on a night that jumps from 02:00 to 03:00.
@@ -326,6 +355,22 @@ private Q_SLOTS:
         const double old = DateSerial::fromDateTime(QDate(1850, 6, 1), QTime(18, 0, 0));
         QVERIFY(!alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(17, 59, 59))));
         QVERIFY(alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(18, 0, 0))));
+
+        QFETCH(QString, alarm);
+        QFETCH(QList<QDateTime>, steps);
+        QFETCH(QList<int>, fired);
+        QFETCH(QDateTime, next);
+        writeAlarms(alarm + QStringLiteral("\r\n"));
+        m_clock->set(steps.first());
+        frmMain* w = start();
+        for (int i = 0; i < steps.size(); ++i) {
+            m_clock->set(steps[i]);
+            w->Timer1_Timer();
+            QVERIFY2(m_launcher->starts.size() == fired[i], qPrintable(steps[i].toString(Qt::ISODate)));
+        }
+        const QString kept = line(DateSerial::fromDateTime(next), QStringLiteral("Up")).trimmed() + alarm.mid(alarm.lastIndexOf(Sep));
+        QCOMPARE(fileLines(), next.isValid() ? QStringList{kept} : QStringList());
+        QCOMPARE(w->lstAlarms->count(), next.isValid() ? 1 : 0);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "DateSerial.h"
+#include "Recurrence.h"
 #include "TestSandbox.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimeZone>
 
 class TestDateSerial : public QObject
 {
@@ -76,6 +78,35 @@ private Q_SLOTS:
         }
     }
 
+    // Rows: a repeat rule's next occurrence counts wall-clock days in the zone it counts from.
+    void daylightSavingDoesNotShift_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("next"); // wall clock, at the rule's time; invalid: none
+        QTest::addColumn<int>("hours");      // real hours from `from`, -1 unchecked
+        QTest::addColumn<QString>("brief");
+        const QTimeZone ber("Europe/Berlin"), ny("America/New_York");
+        const auto in = [](const QTimeZone& z, int y, int mo, int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), z); };
+        const auto wall = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        const QDateTime overlap = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toTimeZone(ber); // 02:30 CEST
+        QTest::newRow("daily, spring change") << 0x7F << in(ber, 2026, 3, 28, 7) << wall(2026, 3, 29, 7) << 23 << "Daily";
+        QTest::newRow("daily, autumn change") << 0x7F << in(ber, 2026, 10, 24, 7) << wall(2026, 10, 25, 7) << 25 << "Daily";
+        QTest::newRow("Mon-Fri over the autumn weekend") << 0x1F << in(ny, 2026, 10, 30, 7) << wall(2026, 11, 2, 7) << 73 << "Mon-Fri";
+        QTest::newRow("Mon-Fri over the spring weekend") << 0x1F << in(ny, 2026, 3, 6, 7) << wall(2026, 3, 9, 7) << 71 << "Mon-Fri";
+        QTest::newRow("weekly, into the skipped hour") << 0x40 << in(ber, 2026, 3, 22, 2, 30) << wall(2026, 3, 29, 2, 30) << -1 << "Every Sun";
+        QTest::newRow("weekly, repeated hour, first") << 0x40 << overlap << wall(2026, 11, 1, 2, 30) << 169 << "Every Sun";
+        QTest::newRow("weekly, repeated hour, second") << 0x40 << overlap.addSecs(3600) << wall(2026, 11, 1, 2, 30) << 168 << "Every Sun";
+        QTest::newRow("chosen days, month end") << 0x0A << in(ber, 2026, 4, 30, 9) << wall(2026, 5, 5, 9) << 120 << "-T-T---";
+        QTest::newRow("Mon-Fri, year end") << 0x1F << in(ber, 2026, 12, 31, 18) << wall(2027, 1, 1, 7) << 13 << "Mon-Fri";
+        QTest::newRow("daily, onto the leap day") << 0x7F << in(ber, 2028, 2, 28, 23, 59, 59) << wall(2028, 2, 29, 0) << -1 << "Daily";
+        QTest::newRow("weekly, onto the leap day") << 0x02 << in(ber, 2028, 2, 22, 8) << wall(2028, 2, 29, 8) << 168 << "Every Tue";
+        QTest::newRow("weekends from Friday") << 0x60 << in(ber, 2026, 12, 4, 9) << wall(2026, 12, 5, 8) << 23 << "Weekends";
+        QTest::newRow("at the second itself") << 0x7F << in(ber, 2026, 12, 8, 7) << wall(2026, 12, 9, 7) << 24 << "Daily";
+        QTest::newRow("never") << 0 << in(ber, 2026, 12, 8, 7) << QDateTime() << -1 << "";
+        QTest::newRow("none after 9999") << 0x7F << wall(9999, 12, 31, 8) << QDateTime() << -1 << "Daily";
+    }
+
     void daylightSavingDoesNotShift()
     {
         // Built from calendar fields alone: the same wall-clock time gives the
@@ -83,6 +114,15 @@ private Q_SLOTS:
         const double before = DateSerial::fromDateTime(QDate(2009, 3, 28), QTime(2, 30, 0));
         const double after = DateSerial::fromDateTime(QDate(2009, 3, 29), QTime(2, 30, 0));
         QCOMPARE(after - before, 1.0);
+        QFETCH(int, days);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, next);
+        QFETCH(int, hours);
+        const double got = Recurrence(quint8(days)).next(from, next.isValid() ? next.time() : QTime(7, 0));
+        QCOMPARE(got != 0 ? DateSerial::toDateTime(got) : QDateTime(), next);
+        if (hours >= 0)
+            QCOMPARE(from.secsTo(QDateTime(next.date(), next.time(), from.timeZone())), hours * 3600);
+        QTEST(Recurrence(quint8(days)).brief(), "brief");
     }
 
     void orderKeyFollowsTime()

@@ -510,7 +510,7 @@ void TestRtfReader::helpFileReadsWhole()
                               "Run at Windows Startup", "Limit Egg Timer Beep to 30 Seconds",
                               "Use 24 Hour Format for Setting Alarms", "alarms.dat", "~/.local/share/Tickwell/",
                               "tray", "CloseToTray", "Starting Tickwell twice", "Set New Alarm opens",
-                              "the due moment, ¤, the message",
+                              "the due moment, ¤, the message", "repeat=1111100", "Repeat makes",
                               "“Time’s Up !!!” blinks"})
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
     // No piece of markup leaks into the text.

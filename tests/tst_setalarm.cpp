@@ -13,6 +13,8 @@
 #include "modTKW.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -137,6 +139,10 @@ private Q_SLOTS:
         QTest::newRow("Cancel") << "ARCmdCancel" << twipsRect(2100, 2760, 1035, 375);
         QTest::newRow("Browse") << "ARCmdBrowse" << twipsRect(720, 2220, 1035, 375);
         QTest::newRow("Preview") << "ARCmdPreview" << twipsRect(2100, 2220, 1035, 375);
+        QTest::newRow("repeat label") << "lblRepeat" << twipsRect(180, 3285, 855, 255);
+        QTest::newRow("repeat") << "cboRepeat" << twipsRect(1080, 3240, 2715, 345);
+        QTest::newRow("Monday") << "ckRepeatDay0" << twipsRect(120, 3660, 525, 315);
+        QTest::newRow("Sunday") << "ckRepeatDay6" << twipsRect(3270, 3660, 525, 315);
     }
 
     void layout()
@@ -153,7 +159,20 @@ private Q_SLOTS:
     {
         auto dialog = open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Alarm"));
-        QCOMPARE(dialog->size(), QSize(260, 217));
+        QCOMPARE(dialog->size(), QSize(260, 273));
+        QCOMPARE(dialog->lblRepeat->buddy(), dialog->cboRepeat);
+        QVERIFY(dialog->cboRepeat->accessibleName() == "Repeat" && dialog->ckRepeatDay[2]->accessibleName() == "Repeat on Wednesday");
+        // The list and the day boxes always tell the same rule; 11 January 2009 is a Sunday.
+        QCOMPARE(dialog->cboRepeat->currentText(), QStringLiteral("Never"));
+        dialog->cboRepeat->setCurrentIndex(frmSetAlarm::MondayToFriday);
+        QCOMPARE(dialog->repeat(), Recurrence(Recurrence::MondayToFriday));
+        dialog->ckRepeatDay[5]->click();
+        QCOMPARE(dialog->cboRepeat->currentIndex(), int(frmSetAlarm::ChosenDays));
+        dialog->cboRepeat->setCurrentIndex(frmSetAlarm::EveryWeek);
+        dialog->dtpTargetDate->setDate(QDate(2009, 1, 13));
+        QCOMPARE(dialog->repeat(), Recurrence(0x02));
+        dialog->ckRepeatDay[1]->click();
+        QCOMPARE(dialog->cboRepeat->currentIndex(), int(frmSetAlarm::Never));
         // Its own window with a taskbar entry, not one that belongs to the hidden main window.
         QVERIFY(!dialog->parentWidget());
         QCOMPARE(dialog->windowType(), Qt::Window);
@@ -178,11 +197,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         dialog->dtpTargetDate->setFocus(Qt::TabFocusReason);
         QWidget* expected[] = {dialog->dtpTargetTime, dialog->txtAlarmMessage, dialog->ARCmdSet, dialog->ARCmdCancel,
-                               dialog->ARCmdBrowse, dialog->ARCmdPreview, dialog->dtpTargetDate};
+                               dialog->ARCmdBrowse, dialog->ARCmdPreview, dialog->cboRepeat, dialog->ckRepeatDay[0], dialog->ckRepeatDay[1],
+                               dialog->ckRepeatDay[2], dialog->ckRepeatDay[3], dialog->ckRepeatDay[4], dialog->ckRepeatDay[5], dialog->ckRepeatDay[6], dialog->dtpTargetDate};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY2(next->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
         }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QVERIFY(dialog->cboRepeat->hasFocus());
     }
 
     void proposesNowPlusOneMinute_data()
@@ -252,14 +274,22 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QTime>("time");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("first"); // of a repeating alarm
         const QDate today(2009, 1, 11);
-        QTest::newRow("the current second") << today << QTime(10, 32, 15) << false;
-        QTest::newRow("one second later") << today << QTime(10, 32, 16) << true;
-        QTest::newRow("one second earlier") << today << QTime(10, 32, 14) << false;
-        QTest::newRow("yesterday, later time") << today.addDays(-1) << QTime(23, 0, 0) << false;
-        QTest::newRow("tomorrow, earlier time") << today.addDays(1) << QTime(0, 0, 0) << true;
-        QTest::newRow("midnight today") << today << QTime(0, 0, 0) << false;
-        QTest::newRow("far future") << QDate(9999, 12, 31) << QTime(23, 59, 59) << true;
+        QTest::newRow("the current second") << today << QTime(10, 32, 15) << false << 0 << QDateTime();
+        QTest::newRow("one second later") << today << QTime(10, 32, 16) << true << 0 << QDateTime();
+        QTest::newRow("one second earlier") << today << QTime(10, 32, 14) << false << 0 << QDateTime();
+        QTest::newRow("yesterday, later time") << today.addDays(-1) << QTime(23, 0, 0) << false << 0 << QDateTime();
+        QTest::newRow("tomorrow, earlier time") << today.addDays(1) << QTime(0, 0, 0) << true << 0 << QDateTime();
+        QTest::newRow("midnight today") << today << QTime(0, 0, 0) << false << 0 << QDateTime();
+        QTest::newRow("far future") << QDate(9999, 12, 31) << QTime(23, 59, 59) << true << 0 << QDateTime();
+        // The date gives the first occurrence; a time that has passed today moves it on.
+        QTest::newRow("daily, passed today") << today << QTime(10, 0) << true << 0x7F << QDateTime(today.addDays(1), QTime(10, 0));
+        QTest::newRow("daily, still to come") << today << QTime(10, 33) << true << 0x7F << QDateTime(today, QTime(10, 33));
+        QTest::newRow("Mon-Fri from a Sunday") << today << QTime(11, 0) << true << 0x1F << QDateTime(today.addDays(1), QTime(11, 0));
+        QTest::newRow("Wednesday from a Tuesday") << QDate(2009, 1, 20) << QTime(7, 0) << true << 0x04 << QDateTime(QDate(2009, 1, 21), QTime(7, 0));
+        QTest::newRow("daily from yesterday") << today.addDays(-1) << QTime(23, 0) << false << 0x7F << QDateTime();
     }
 
     void pastIsRefused()
@@ -267,16 +297,21 @@ private Q_SLOTS:
         QFETCH(QDate, date);
         QFETCH(QTime, time);
         QFETCH(bool, accepted);
+        QFETCH(int, days);
+        QFETCH(QDateTime, first);
         auto dialog = open();
         dialog->show();
         dialog->dtpTargetDate->setDate(date);
         dialog->dtpTargetTime->setTime(time);
+        for (int i = 0; i < 7; ++i)
+            dialog->ckRepeatDay[i]->setChecked((days >> i) & 1);
         dialog->txtAlarmMessage->setPlainText(QStringLiteral("Call home"));
         dialog->ARCmdSet->click();
         if (accepted) {
             QVERIFY(m_boxes->shown.isEmpty());
             QVERIFY(!dialog->isVisible());
-            QCOMPARE(DateSerial::toDateTime(modTKW::Alarms.AlarmDue[0]), QDateTime(date, time));
+            QCOMPARE(DateSerial::toDateTime(modTKW::Alarms.AlarmDue[0]), days ? first : QDateTime(date, time));
+            QCOMPARE(modTKW::Alarms.AlarmRepeat[0], Recurrence(quint8(days)));
             return;
         }
         QCOMPARE(m_boxes->shown.size(), 1);

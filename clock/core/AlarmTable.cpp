@@ -13,6 +13,7 @@ void AlarmTable::clear()
     AlarmDue.fill(0);
     AlarmMessage.fill(QString());
     AlarmSound.fill(QString());
+    AlarmRepeat.fill(Recurrence());
 }
 
 int AlarmTable::usedCount() const
@@ -34,12 +35,16 @@ void AlarmTable::set(int slot, const AlarmRecord& record)
     AlarmDue[slot] = record.due;
     AlarmMessage[slot] = record.message;
     AlarmSound[slot] = record.sound;
+    AlarmRepeat[slot] = record.repeat;
 }
 
 QString alarmLine(const AlarmRecord& record, const QLocale& locale)
 {
-    return DateSerial::format(record.due, locale) + AlarmFieldSeparator + record.message + AlarmFieldSeparator
-        + record.sound;
+    QString line = DateSerial::format(record.due, locale) + AlarmFieldSeparator + record.message
+        + AlarmFieldSeparator + record.sound;
+    if (record.repeat.repeats())
+        line += AlarmFieldSeparator + record.repeat.format();
+    return line;
 }
 
 std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale)
@@ -52,7 +57,8 @@ std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& local
     // which would otherwise be written back as a number too long to read.
     if (!due || std::abs(*due) < 0.5 / 86400 || !DateSerial::inRange(*due))
         return std::nullopt;
-    return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString()};
+    const Recurrence repeat = pieces.size() > 3 ? Recurrence::parse(pieces.at(3)) : Recurrence();
+    return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString(), repeat};
 }
 
 QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale)
@@ -109,10 +115,11 @@ QString cutMessage(const QString& message, int limit)
 
 } // namespace
 
-QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale)
+QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale,
+                      const Recurrence& repeat)
 {
     const QDateTime when = DateSerial::toDateTime(due);
-    QString line = Formats::shortDate(when.date(), locale);
+    QString line = repeat.repeats() ? repeat.brief() : Formats::shortDate(when.date(), locale);
     line = line.size() < 11 ? line.leftJustified(11) : line + QLatin1Char(' ');
     line = padded(line + Formats::longTime(when.time(), locale), 22);
     line += QLatin1Char(' ');
@@ -126,7 +133,7 @@ QStringList alarmListLines(const AlarmTable& table, const QLocale& locale)
     QStringList lines;
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (table.isUsed(i))
-            lines.append(alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, locale));
+            lines.append(alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, locale, table.AlarmRepeat[i]));
     }
     return lines;
 }

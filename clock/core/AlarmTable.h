@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Recurrence.h"
+
 #include <array>
 #include <optional>
 
@@ -13,9 +15,10 @@ struct AlarmRecord {
     double due = 0;
     QString message;
     QString sound;
+    Recurrence repeat; // none: a one-shot alarm
 };
 
-// The alarm table: three parallel arrays indexed by slot. Slots 0 to 99 are
+// The alarm table: parallel arrays indexed by slot. Slots 0 to 99 are
 // the alarms; slot 100 only ever receives the 101st line of a hand-edited
 // file and is never listed, fired or saved. A due moment of 0 marks an empty slot.
 struct AlarmTable {
@@ -25,13 +28,17 @@ struct AlarmTable {
     std::array<double, Slots> AlarmDue{};
     std::array<QString, Slots> AlarmMessage;
     std::array<QString, Slots> AlarmSound;
+    std::array<Recurrence, Slots> AlarmRepeat;
 
     void clear();
     bool isUsed(int slot) const { return AlarmDue[slot] != 0; }
     int usedCount() const;      // among the usable slots
     int firstFreeSlot() const;  // -1 when all usable slots are taken
     void set(int slot, const AlarmRecord& record);
-    AlarmRecord record(int slot) const { return {AlarmDue[slot], AlarmMessage[slot], AlarmSound[slot]}; }
+    AlarmRecord record(int slot) const
+    {
+        return {AlarmDue[slot], AlarmMessage[slot], AlarmSound[slot], AlarmRepeat[slot]};
+    }
 };
 
 // The separator between the fields of a line, and of the popup's argument text.
@@ -47,12 +54,13 @@ inline constexpr QLatin1StringView StoredLineBreak("[vbCrLf]");
 // first tick after the jump. An empty slot (0) is never due.
 bool alarmIsDue(double due, const QDateTime& now);
 
-// "due¤message¤sound", the due number written for the locale.
+// "due¤message¤sound", the due number written for the locale, and
+// "¤repeat=…" for an alarm that repeats.
 QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());
 
 // A line that is not three or more fields with a usable due number first
 // (not 0, finite, 1601 to 9999) gives nullopt. Pieces after the third are
-// ignored. The due number may use ".", "," or the locale's own separator.
+// ignored but for a fourth that is exactly a repeat rule. The due number may use ".", "," or the locale's own separator.
 std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale = QLocale());
 
 // The used slots' lines in file order: by due moment, then by the line text
@@ -63,5 +71,7 @@ QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale = QL
 // padded to 22 in all, a blank and the message cut to 12 characters (10 when
 // 7 or more alarms are listed) with "…" when it is longer. A date or time
 // longer than its column pushes the rest right and keeps a blank before it.
-QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale = QLocale());
+// A repeating alarm shows its rule in the date column instead.
+QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale = QLocale(),
+                      const Recurrence& repeat = {});
 QStringList alarmListLines(const AlarmTable& table, const QLocale& locale = QLocale());

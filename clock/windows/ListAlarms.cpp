@@ -16,23 +16,29 @@ namespace {
 class AlarmListItem : public QListWidgetItem
 {
 public:
-    AlarmListItem(const QString& line, double due, const QString& message)
+    AlarmListItem(const QString& line, double due, const QString& message, const Recurrence& repeat)
         : QListWidgetItem(line)
         , m_due(due)
         , m_message(message)
+        , m_repeat(repeat)
     {
     }
 
     QVariant data(int role) const override
     {
         if (role == Qt::AccessibleTextRole)
-            return spokenAlarmLine(m_due, m_message);
+            return spokenAlarmLine(m_due, m_message, m_repeat);
+        // The date column of a repeating alarm shows its rule: the next
+        // date is a pointer's rest away.
+        if (role == Qt::ToolTipRole && m_repeat.repeats())
+            return spokenAlarmLine(m_due, m_message, m_repeat);
         return QListWidgetItem::data(role);
     }
 
 private:
     double m_due;
     QString m_message;
+    Recurrence m_repeat;
 };
 
 } // namespace
@@ -46,20 +52,23 @@ void ListAlarms(QListWidget* list)
     const int used = table.usedCount();
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (table.isUsed(i)) {
-            const QString line = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used);
-            list->addItem(new AlarmListItem(line, table.AlarmDue[i], table.AlarmMessage[i]));
+            const QString line
+                = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, QLocale(), table.AlarmRepeat[i]);
+            list->addItem(new AlarmListItem(line, table.AlarmDue[i], table.AlarmMessage[i], table.AlarmRepeat[i]));
         }
     }
     if (list->count() > 0)
         list->setCurrentRow(0);
 }
 
-QString spokenAlarmLine(double due, const QString& message)
+QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat)
 {
     const QDateTime when = DateSerial::toDateTime(due);
     QString text = message;
     text.replace(QLatin1String("[vbCrLf]"), QLatin1String(" "));
-    return Formats::shortDate(when.date()) + QLatin1String(", ") + Formats::longTime(when.time())
+    const QString rule
+        = repeat.repeats() ? QStringLiteral("Repeats ") + repeat.spoken() + QStringLiteral(", next ") : QString();
+    return rule + Formats::shortDate(when.date()) + QLatin1String(", ") + Formats::longTime(when.time())
         + QLatin1String(", ") + text;
 }
 

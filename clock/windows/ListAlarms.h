@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include "Recurrence.h"
+
 class QListWidget;
 
 // Refills the alarm list from the alarm table, one line per used slot in slot
@@ -10,8 +12,8 @@ class QListWidget;
 void ListAlarms(QListWidget* list);
 
 // An alarm as a screen reader reads its line: date, time and the whole
-// message, its line breaks read as blanks.
-QString spokenAlarmLine(double due, const QString& message);
+// message, its line breaks read as blanks; a repeating alarm's rule first.
+QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat = {});
 
 // Courier New 8.25 pt with every character 7 pixels wide, as the column
 // headings over the list are placed for; the metric clone is a fraction of a

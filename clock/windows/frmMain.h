@@ -2,6 +2,7 @@
 
 #include "EggTimer.h"
 #include "LinkLabel.h" // the links are used as the labels they are
+#include "Recurrence.h"
 
 #include <QList>
 #include <QPointer>
@@ -56,7 +57,7 @@ public:
     void ARCmdSetAlarm_Click();
     void ARCmdDeleteAlarm_Click();
     // The confirmation asked before an alarm is deleted.
-    static QString deleteConfirmationText(double due, const QString& message);
+    static QString deleteConfirmationText(double due, const QString& message, const Recurrence& repeat = {});
 
     // Hides this window, runs one of the program's dialogs modally, shows it
     // again and runs the activation.

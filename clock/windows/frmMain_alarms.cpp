@@ -26,11 +26,16 @@ void frmMain::ARCmdSetAlarm_Click()
     WriteRunLog(QStringLiteral("Exiting ARCmdSetAlarm_Click Sub"));
 }
 
-QString frmMain::deleteConfirmationText(double due, const QString& message)
+QString frmMain::deleteConfirmationText(double due, const QString& message, const Recurrence& repeat)
 {
     const QDateTime when = DateSerial::toDateTime(due);
     const QString time = Formats::longTime(when.time());
     const QString date = Formats::shortDate(when.date());
+    if (repeat.repeats()) {
+        return QStringLiteral("Delete this repeating alarm and all its future occurrences?\n\n\nTime:  ") + time
+            + QStringLiteral("\n\nNext:  ") + date + QStringLiteral("\n\nRepeats:  ") + repeat.spoken()
+            + QStringLiteral("\n\nName:  ") + message + QStringLiteral("\n\n");
+    }
     return QStringLiteral("Delete this alarm?\n\n\nTime:  ") + time + QStringLiteral("\n\nDate:  ") + date
         + QStringLiteral("\n\nName:  ") + message + QStringLiteral("\n\n");
 }
@@ -46,17 +51,20 @@ void frmMain::ARCmdDeleteAlarm_Click()
     const AlarmRecord alarm = modTKW::Alarms.record(s);
 
     if (!MessageBoxes::instance().askYesNo(this, QStringLiteral("Delete Alarm?"),
-                                           deleteConfirmationText(alarm.due, alarm.message)))
+                                           deleteConfirmationText(alarm.due, alarm.message, alarm.repeat)))
         return;
     if (isUnloaded())
         return;
 
     // The clock kept ticking while the box was open: an alarm that fired has
     // moved the others up. Delete the one that was shown, wherever it is now;
-    // if it has fired itself, there is nothing left to delete.
+    // if it has fired itself, there is nothing left to delete. A repeating
+    // alarm that fired has moved to its next occurrence: the series is
+    // still the one shown.
     auto matches = [&](int slot) {
-        return modTKW::Alarms.isUsed(slot) && modTKW::Alarms.AlarmDue[slot] == alarm.due
-            && modTKW::Alarms.AlarmMessage[slot] == alarm.message && modTKW::Alarms.AlarmSound[slot] == alarm.sound;
+        return modTKW::Alarms.isUsed(slot)
+            && (alarm.repeat.repeats() || modTKW::Alarms.AlarmDue[slot] == alarm.due) && modTKW::Alarms.AlarmMessage[slot] == alarm.message && modTKW::Alarms.AlarmSound[slot] == alarm.sound
+            && modTKW::Alarms.AlarmRepeat[slot] == alarm.repeat;
     };
     int slot = matches(s) ? s : -1;
     for (int i = 0; slot < 0 && i < AlarmTable::UsableSlots; ++i) {

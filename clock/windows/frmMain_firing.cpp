@@ -5,6 +5,7 @@
 #include "AlarmText.h"
 #include "AppPaths.h"
 #include "Clock.h"
+#include "DateSerial.h"
 #include "ListAlarms.h"
 #include "LogonStart.h"
 #include "ProcessLauncher.h"
@@ -48,6 +49,16 @@ void frmMain::FireAlarm(int slot)
     QString reason;
     if (!ProcessLauncher::instance().startDetached(popupProgram(), {argumentText}, &reason))
         showAlarmHere(argumentText);
+
+    // A repeating alarm moves on to its first occurrence after now: those
+    // missed while the clock was off, asleep or set forward fire once, here.
+    const Recurrence repeat = modTKW::Alarms.AlarmRepeat[slot];
+    const QDateTime due = DateSerial::toDateTime(modTKW::Alarms.AlarmDue[slot]);
+    const double next = due.isValid() ? repeat.next(Clock::instance().now(), due.time()) : 0;
+    if (next != 0) {
+        modTKW::Alarms.AlarmDue[slot] = next;
+        return;
+    }
     modTKW::Alarms.AlarmDue[slot] = 0;
     modTKW::Alarms.AlarmMessage[slot].clear();
 }

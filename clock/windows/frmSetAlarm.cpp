@@ -19,6 +19,8 @@
 #include "WindowPlacement.h"
 #include "modTKW.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFrame>
@@ -107,6 +109,93 @@ frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList)
 
 frmSetAlarm::~frmSetAlarm() = default;
 
+void frmSetAlarm::createRepeatControls()
+{
+    lblRepeat = label(this, "lblRepeat", QStringLiteral("&Repeat:"), twipsRect(180, 3285, 855, 255));
+    cboRepeat = place(new QComboBox(this), "cboRepeat", twipsRect(1080, 3240, 2715, 345));
+    cboRepeat->setFont(AppFonts::msSansSerif(8.25));
+    cboRepeat->addItems({QStringLiteral("Never"), QStringLiteral("Every day"), QStringLiteral("Monday to Friday"),
+                         QStringLiteral("Every week"), QStringLiteral("Chosen days")});
+    lblRepeat->setBuddy(cboRepeat);
+    cboRepeat->setAccessibleName(QStringLiteral("Repeat"));
+    cboRepeat->setAccessibleDescription(
+        QStringLiteral("Whether the alarm comes back, and on which days; the date gives its first day"));
+    connect(cboRepeat, &QComboBox::currentIndexChanged, this, &frmSetAlarm::cboRepeat_Click);
+
+    static const char* const names[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+    for (int i = 0; i < 7; ++i) {
+        auto* box = new QCheckBox(QLatin1String(names[i]), this);
+        place(box, qPrintable(QStringLiteral("ckRepeatDay%1").arg(i)), twipsRect(120 + i * 525, 3660, 525, 315));
+        box->setFont(AppFonts::msSansSerif(8.25));
+        box->setAccessibleName(QStringLiteral("Repeat on ") + QLocale(QLocale::English).dayName(i + 1));
+        connect(box, &QAbstractButton::clicked, this, &frmSetAlarm::ckRepeatDay_Click);
+        ckRepeatDay[i] = box;
+    }
+    // "Every week" follows the date it repeats the weekday of.
+    connect(dtpTargetDate, &QDateEdit::dateChanged, this, [this] {
+        if (cboRepeat->currentIndex() == EveryWeek)
+            cboRepeat_Click();
+    });
+}
+
+Recurrence frmSetAlarm::repeat() const
+{
+    quint8 days = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (ckRepeatDay[i]->isChecked())
+            days |= quint8(1u << i);
+    }
+    return Recurrence(days);
+}
+
+void frmSetAlarm::showRepeat(const Recurrence& rule)
+{
+    QScopedValueRollback<bool> guard(m_showingRepeat, true);
+    for (int i = 0; i < 7; ++i)
+        ckRepeatDay[i]->setChecked(rule.includes(i + 1));
+}
+
+void frmSetAlarm::cboRepeat_Click()
+{
+    switch (cboRepeat->currentIndex()) {
+    case Never:
+        showRepeat({});
+        break;
+    case EveryDay:
+        showRepeat(Recurrence(Recurrence::AllDays));
+        break;
+    case MondayToFriday:
+        showRepeat(Recurrence(Recurrence::MondayToFriday));
+        break;
+    case EveryWeek:
+        showRepeat(Recurrence::weekly(dtpTargetDate->date()));
+        break;
+    default:
+        // Days chosen one by one start from the date's weekday.
+        if (!repeat().repeats())
+            showRepeat(Recurrence::weekly(dtpTargetDate->date()));
+        break;
+    }
+}
+
+void frmSetAlarm::ckRepeatDay_Click()
+{
+    if (m_showingRepeat)
+        return;
+    // The list names the days the boxes show, so the two never disagree.
+    const Recurrence rule = repeat();
+    int choice = ChosenDays;
+    if (!rule.repeats())
+        choice = Never;
+    else if (rule.days() == Recurrence::AllDays)
+        choice = EveryDay;
+    else if (rule.days() == Recurrence::MondayToFriday)
+        choice = MondayToFriday;
+    else if (rule == Recurrence::weekly(dtpTargetDate->date()))
+        choice = EveryWeek;
+    cboRepeat->setCurrentIndex(choice);
+}
+
 void frmSetAlarm::createControls()
 {
     dtpTargetDate = place(new DialogPicker<QDateEdit>(this), "dtpTargetDate", twipsRect(240, 120, 1575, 345));
@@ -163,8 +252,11 @@ void frmSetAlarm::createControls()
     lblAlarmMessage->setBuddy(txtAlarmMessage);
     Label1->setBuddy(txtAlarmWAV);
 
+    createRepeatControls();
+
     QWidget* order[] = {dtpTargetDate, dtpTargetTime, txtAlarmMessage, ARCmdSet, ARCmdCancel, ARCmdBrowse,
-                        ARCmdPreview};
+                        ARCmdPreview, cboRepeat, ckRepeatDay[0], ckRepeatDay[1], ckRepeatDay[2], ckRepeatDay[3],
+                        ckRepeatDay[4], ckRepeatDay[5], ckRepeatDay[6]};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -373,13 +465,25 @@ void frmSetAlarm::ARCmdSet_Click()
     const QTime picked = dtpTargetTime->time();
     const QTime time(picked.hour(), picked.minute(), picked.second());
     m_due = DateSerial::fromDateTime(date, time);
+    const Recurrence rule = repeat();
 
     // Compared as wall-clock fields, as the clock tick sees them.
     const QDateTime now = Clock::instance().now();
     const QTime nowTime(now.time().hour(), now.time().minute(), now.time().second());
-    if (date < now.date() || (date == now.date() && time <= nowTime)) {
+    // A repeating alarm starts on the first chosen day from the date on that
+    // is still to come: today's time having passed only moves it on.
+    if (date < now.date() || (!rule.repeats() && date == now.date() && time <= nowTime)) {
         inform(this, QStringLiteral("You can't set an alarm in the past."));
         return;
+    }
+    if (rule.repeats()) {
+        m_due = rule.next(QDateTime(date.addDays(-1), time, Qt::UTC), time);
+        if (DateSerial::orderKey(m_due) <= DateSerial::orderKey(DateSerial::fromDateTime(now.date(), nowTime)))
+            m_due = rule.next(now, time);
+        if (m_due == 0) {
+            inform(this, QStringLiteral("You can't set an alarm in the past."));
+            return;
+        }
     }
 
     const int slot = modTKW::Alarms.firstFreeSlot();
@@ -395,7 +499,7 @@ void frmSetAlarm::ARCmdSet_Click()
         QScopedValueRollback<bool> guard(m_limiting, true);
         txtAlarmMessage->setPlainText(message);
     }
-    modTKW::Alarms.set(slot, {m_due, message, sound});
+    modTKW::Alarms.set(slot, {m_due, message, sound, rule});
 
     // A save that fails is reported by the alarm file itself, and the alarm
     // stays in the table, so it still fires while the program runs.

@@ -3,8 +3,14 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "Recurrence.h"
+
+#include <array>
+
 class ActiveForm;
 class ButtonPlus;
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QFileDialog;
 class QFrame;
@@ -57,17 +63,30 @@ public:
     ButtonPlus* ARCmdCancel = nullptr;
     ButtonPlus* ARCmdBrowse = nullptr;
     ButtonPlus* ARCmdPreview = nullptr;
+    // Below the buttons, so that every other control keeps its place.
+    QLabel* lblRepeat = nullptr;
+    QComboBox* cboRepeat = nullptr;
+    std::array<QCheckBox*, 7> ckRepeatDay{}; // Monday first
+
+    // The choices of cboRepeat, in their order.
+    enum RepeatChoice { Never, EveryDay, MondayToFriday, EveryWeek, ChosenDays };
+    // The rule the day boxes show.
+    Recurrence repeat() const;
 
     static constexpr int ClientWidthTwips = 3900;
-    static constexpr int ClientHeightTwips = 3255;
+    static constexpr int ClientHeightTwips = 4095;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
+    void createRepeatControls();
     void Form_Load();
     void txtAlarmMessage_Change();
+    void cboRepeat_Click();
+    void ckRepeatDay_Click();
+    void showRepeat(const Recurrence& rule);
     void setSoundPath(const QString& path);
     void prepareFileDialog(QFileDialog& dialog) const;
 
@@ -76,6 +95,7 @@ private:
     QPoint m_mainCorner; // the main window's outer top-left corner
     int m_trail = 0;
     bool m_limiting = false;
+    bool m_showingRepeat = false;
     // The due moment composed at the last press of "Set".
     double m_due = 0;
 };

@@ -1,6 +1,7 @@
 # The real clock, started as a user would from a program folder, hands every
 # alarm that is already due to the popup program, once each, in due order,
-# with the exact argument text, and rewrites alarms.dat without them.
+# with the exact argument text, and rewrites alarms.dat without them; a
+# repeating one fires once and stays, at its next occurrence.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -25,28 +26,41 @@ sep=$'\244'
     printf '45001.75%sCaf\351  -style=x%s\r\n' "$sep" "$sep"
     printf '2958465.5%sFar future%s/sounds/later.wav\r\n' "$sep" "$sep"
 } >"$prog/alarms.dat"
+# A daily alarm last due in 2023, twelve hours of the day away from now, so
+# that its next occurrence is certain: today if that hour is still to come.
+hour=$(((10#$(date +%H) + 12) % 24))
+printf '45002%s%sEvery day%s/sounds/r.wav%srepeat=1111111\r\n' \
+    "$(awk "BEGIN { f = $hour / 24; if (f) printf \"%.10f\", f }" | sed 's/^0//; s/0*$//')" "$sep" "$sep" "$sep" \
+    >>"$prog/alarms.dat"
+next_day=$((($(date -u -d "$(date +%F)" +%s) - $(date -u -d 1899-12-30 +%s)) / 86400 + (hour < 12 ? 1 : 0)))
 
 e2e_spawn "$prog/TKW"
 e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
-e2e_wait_for 10 sh -c "[ \$(wc -l <'$prog/starts' 2>/dev/null || echo 0) -ge 3 ]" \
-    || e2e_fail "expected three popup starts, got: $(cat "$prog/starts" 2>/dev/null)"
-e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 1 ]" \
+e2e_wait_for 10 sh -c "[ \$(wc -l <'$prog/starts' 2>/dev/null || echo 0) -ge 4 ]" \
+    || e2e_fail "expected four popup starts, got: $(cat "$prog/starts" 2>/dev/null)"
+e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 2 ]" \
     || e2e_fail "alarms.dat still holds fired alarms: $(cat "$prog/alarms.dat")"
-# Fired and cleared: the next ticks must start nothing more.
-e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 3 ]" \
+# Fired and cleared or moved on: the next ticks must start nothing more.
+e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 4 ]" \
     || e2e_fail "a further popup start: $(cat "$prog/starts")"
 
 got=$(sort -n "$prog/starts" | cut -d' ' -f2-)
 want=$(printf '%s\n' \
     "1 Wake up¤/sounds/a b.wav" \
     '1 Call "Mum" & Dad[vbCrLf]about $HOME¤/sounds/call.wav' \
-    "1 Café  -style=x¤")
+    "1 Café  -style=x¤" \
+    "1 Every day¤/sounds/r.wav")
 [ "$got" = "$want" ] || e2e_fail "popup starts differ:
 --- got
 $got
 --- want
 $want"
 
+# The daily alarm fired once and moved to its next occurrence, rule kept.
+LC_ALL=C awk -F "$sep" -v want="$next_day" -v hour="$hour" 'NR == 1 {
+        sub(/\r$/, ""); gsub(/,/, ".", $1); d = $1 - (want + hour / 24)
+        exit !(d < 1 / 86400 && d > -1 / 86400 && $2 == "Every day" && $4 == "repeat=1111111") }' \
+    "$prog/alarms.dat" || e2e_fail "the daily alarm is not at its next occurrence ($next_day + $hour/24): $(head -1 "$prog/alarms.dat")"
 grep -q "^2958465.5${sep}Far future${sep}/sounds/later.wav"$'\r'"\$" "$prog/alarms.dat" \
     || e2e_fail "the future alarm was not kept as written: $(od -c "$prog/alarms.dat" | head)"
 echo "PASS"

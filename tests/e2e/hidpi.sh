@@ -40,6 +40,7 @@ stopwatch ARCmdGo         1440 1860 1005  375 30 tblr
 eggtimer  lblHr           735   660 735   240  0 tblr
 setalarm  lblAlarmMessage 180   540 1575  255  0 tbr
 setalarm  ARCmdSet        720  2760 1035  375 30 tblr
+setalarm  lblRepeat       180  3285 855   255  0 tbr
 options   ARCmdOK         765  2640 1005  375 30 tblr
 options   ARCmdCancel     2160 2640 1005  375 30 tblr
 about     Label7          120  2130 3615  255  0 tblr
