@@ -12,7 +12,8 @@ stop_hogs() {
     wait "${hogs[@]}" 2>/dev/null
     hogs=()
 }
-trap stop_hogs EXIT
+# The script's own status, not that of the last loop stopped.
+trap 'rc=$?; stop_hogs; exit $rc' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 

@@ -170,10 +170,13 @@ e2e_start_desktop() {
     local fdfile=$E2E_TMP/display
     # A second desktop in the same test must not read the first one's number.
     rm -f "$fdfile"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+    # No reset when the last client leaves: a reset while the window manager
+    # connects (after a quick client, or a stray one) leaves it no display.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
     e2e_wait_for 10 test -s "$fdfile" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=:$(tr -d '\n' <"$fdfile")
+    e2e_wait_for 10 xdpyinfo || e2e_fail "Xvfb on $DISPLAY takes no clients: $(cat "$E2E_TMP/xvfb.log")"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_WM=$!
