@@ -60,7 +60,8 @@ QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());
 
 // A line that is not three or more fields with a usable due number first
 // (not 0, finite, 1601 to 9999) gives nullopt. Pieces after the third are
-// ignored but for a fourth that is exactly a repeat rule. The due number may use ".", "," or the locale's own separator.
+// ignored but for a fourth that is exactly a repeat rule. The due number may
+// use ".", "," or the locale's own separator.
 std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale = QLocale());
 
 // The used slots' lines in file order: by due moment, then by the line text
