@@ -62,6 +62,12 @@ struct RawCaller {
 
 constexpr qint64 kId = 424242;
 
+// A snooze request line as a popup sends it, fields joined by the separator.
+QByteArray snoozeLine(const QStringList& fields)
+{
+    return (QStringLiteral("Snooze") + QChar(0x00A4) + fields.join(QChar(0x00A4))).toUtf8() + '\n';
+}
+
 sockaddr_un socketAddress(const QByteArray& path)
 {
     sockaddr_un addr{};
@@ -259,32 +265,49 @@ private Q_SLOTS:
     void textsArriveAsSent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("WakeUp") << QByteArray("WakeUp\n") << QStringLiteral("WakeUp");
-        QTest::newRow("other case") << QByteArray("wakeup\n") << QStringLiteral("wakeup");
-        QTest::newRow("carriage return kept") << QByteArray("WakeUp\r\n") << QStringLiteral("WakeUp\r");
-        QTest::newRow("empty") << QByteArray("\n") << QString();
-        QTest::newRow("8-bit") << QByteArray("R\xe9veil\n") << QString::fromUtf8("R\u00e9veil");
-        QTest::newRow("NUL inside") << QByteArray("Wake\0Up\n", 8) << QString::fromLatin1("Wake\0Up", 7);
-        QTest::newRow("only the first line") << QByteArray("WakeUp\nDieNow\n") << QStringLiteral("WakeUp");
+        QTest::addColumn<QString>("text"); // a snooze request: its message
+        QTest::addColumn<bool>("snooze");
+        QTest::newRow("WakeUp") << QByteArray("WakeUp\n") << QStringLiteral("WakeUp") << false;
+        QTest::newRow("other case") << QByteArray("wakeup\n") << QStringLiteral("wakeup") << false;
+        QTest::newRow("carriage return kept") << QByteArray("WakeUp\r\n") << QStringLiteral("WakeUp\r") << false;
+        QTest::newRow("empty") << QByteArray("\n") << QString() << false;
+        QTest::newRow("8-bit") << QByteArray("R\xe9veil\n") << QString::fromUtf8("R\u00e9veil") << false;
+        QTest::newRow("NUL inside") << QByteArray("Wake\0Up\n", 8) << QString::fromLatin1("Wake\0Up", 7) << false;
+        QTest::newRow("only the first line") << QByteArray("WakeUp\nDieNow\n") << QStringLiteral("WakeUp") << false;
         QTest::newRow("just within the limit") << QByteArray(Mailbox::MaxCommandBytes, 'x') + '\n'
-                                               << QString(Mailbox::MaxCommandBytes, QLatin1Char('x'));
+                                               << QString(Mailbox::MaxCommandBytes, QLatin1Char('x')) << false;
+        QTest::newRow("snooze") << snoozeLine({"12-3", "45000.5", "Caf\u00e9[vbCrLf]now", "/snd/a b.wav"})
+                                << QString::fromUtf8("Caf\u00e9[vbCrLf]now") << true;
+        QTest::newRow("snooze, longest message and sound")
+            << snoozeLine({"1", "45000", QString(SnoozeRequest::MaxMessageChars, QLatin1Char('m')),
+                           QString(SnoozeRequest::MaxSoundBytes, QLatin1Char('s'))})
+            << QString(SnoozeRequest::MaxMessageChars, QLatin1Char('m')) << true;
     }
 
     void textsArriveAsSent()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
+        QFETCH(bool, snooze);
         Mailbox box;
+        QStringList snoozed;
+        box.setSnoozeHandler([&](const SnoozeRequest& r) {
+            snoozed << r.message;
+            return QByteArray(SnoozeReply::Full);
+        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         RawCaller caller(SingleInstance::mailboxPath(kId));
         caller.socket.write(bytes);
-        QTRY_COMPARE(received.count(), 1);
-        QCOMPARE(received.at(0).at(0).toString(), text);
-        QTRY_COMPARE(caller.reply, QByteArray("OK\n"));
+        QTRY_COMPARE(received.count() + snoozed.size(), 1);
+        if (snooze)
+            QCOMPARE(snoozed.at(0), text);
+        else
+            QCOMPARE(received.at(0).at(0).toString(), text);
+        // A snooze request is answered with what the clock said.
+        QTRY_COMPARE(caller.reply, QByteArray(snooze ? "FULL\n" : "OK\n"));
         QTRY_VERIFY(caller.closedByServer());
-        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.count() + snoozed.size(), 1);
     }
 
     void badInputIsDroppedUnanswered_data()
@@ -294,6 +317,21 @@ private Q_SLOTS:
         QTest::newRow("a megabyte without a line feed") << QByteArray(1 << 20, '\x7f');
         QTest::newRow("binary, no line feed") << QByteArray::fromHex("00ff10feca");
         QTest::newRow("nothing at all") << QByteArray();
+        QTest::newRow("snooze, too few fields") << snoozeLine({"1", "45000.5", "Tea"});
+        QTest::newRow("snooze, too many fields") << snoozeLine({"1", "45000.5", "Tea", "/a.wav", "x"});
+        QTest::newRow("snooze, too long") << snoozeLine({"1", "45000.5", QString(SnoozeRequest::MaxBytes, QLatin1Char('m')), ""});
+        QTest::newRow("snooze, message over its limit")
+            << snoozeLine({"1", "45000.5", QString(SnoozeRequest::MaxMessageChars + 1, QLatin1Char('m')), ""});
+        QTest::newRow("snooze, no line feed") << snoozeLine({"1", "45000.5", "Tea", ""}).chopped(1);
+        QTest::newRow("snooze, not UTF-8") << QByteArray("Snooze\xc2\xa4" "1\xc2\xa4" "45000\xc2\xa4\xff\xfe\xc2\xa4\n");
+        QTest::newRow("snooze, empty message") << snoozeLine({"1", "45000.5", "", "/a.wav"});
+        QTest::newRow("snooze, empty id") << snoozeLine({"", "45000.5", "Tea", ""});
+        QTest::newRow("snooze, odd id") << snoozeLine({"1/../2", "45000.5", "Tea", ""});
+        QTest::newRow("snooze, no due number") << snoozeLine({"1", "soon", "Tea", ""});
+        QTest::newRow("snooze, due zero") << snoozeLine({"1", "0", "Tea", ""});
+        QTest::newRow("snooze, due past 9999") << snoozeLine({"1", "3000000", "Tea", ""});
+        QTest::newRow("snooze, due not a number") << snoozeLine({"1", "nan", "Tea", ""});
+        QTest::newRow("snooze, carriage return in the sound") << snoozeLine({"1", "45000.5", "Tea", "/a\r.wav"});
     }
 
     void badInputIsDroppedUnanswered()
@@ -301,6 +339,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         Mailbox box;
         box.setIdleTimeout(50);
+        int snoozed = 0;
+        box.setSnoozeHandler([&](const SnoozeRequest&) {
+            ++snoozed;
+            return QByteArray(SnoozeReply::Ok);
+        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         RawCaller caller(SingleInstance::mailboxPath(kId));
@@ -308,6 +351,7 @@ private Q_SLOTS:
         QTRY_VERIFY(caller.closedByServer());
         QCOMPARE(received.count(), 0);
         QVERIFY(caller.reply.isEmpty());
+        QCOMPARE(snoozed, 0);
         QTRY_COMPARE(box.openConnections(), 0);
 
         // And the mailbox still works.
@@ -396,11 +440,24 @@ private Q_SLOTS:
         QCOMPARE(int(st.st_mode & 077), 0);
     }
 
+    void anotherUserIsNotHeard_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("WakeUp") << QByteArray("WakeUp\n");
+        QTest::newRow("snooze") << snoozeLine({"1", "45000.5", "Tea", "/a.wav"});
+    }
+
     void anotherUserIsNotHeard()
     {
+        QFETCH(QByteArray, bytes);
         if (geteuid() != 0)
             QSKIP("needs root to act as another user");
         Mailbox box;
+        int snoozed = 0;
+        box.setSnoozeHandler([&](const SnoozeRequest&) {
+            ++snoozed;
+            return QByteArray(SnoozeReply::Ok);
+        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         // Open both doors on purpose, so only the credential check is left.
@@ -431,7 +488,7 @@ private Q_SLOTS:
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
                 done('c'); // the doors were meant to be open
-            if (::send(fd, "WakeUp\n", 7, MSG_NOSIGNAL) != 7)
+            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
                 done('0'); // already dropped
             char reply[4];
             const ssize_t n = ::read(fd, reply, sizeof reply); // closed unanswered
@@ -450,6 +507,7 @@ private Q_SLOTS:
         QCOMPARE(code, '0');
         QTest::qWait(20);
         QCOMPARE(received.count(), 0);
+        QCOMPARE(snoozed, 0);
     }
 
     void sendToPrevInstanceFollowsTheRecord_data()
