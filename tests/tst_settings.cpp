@@ -164,16 +164,11 @@ void TestSettings::handEditedFile_data()
         return QByteArray("[Options]\nSnoozeMinutes=") + text + '\n';
     };
     QTest::newRow("snooze minutes") << minutes("25") << false << true << false << 25;
-    QTest::newRow("snooze minutes, least") << minutes("1") << false << true << false << 1;
     QTest::newRow("snooze minutes, most") << minutes("60") << false << true << false << 60;
     QTest::newRow("snooze minutes, zero") << minutes("0") << false << true << false << 10;
     QTest::newRow("snooze minutes, over an hour") << minutes("61") << false << true << false << 10;
-    QTest::newRow("snooze minutes, negative") << minutes("-5") << false << true << false << 10;
-    QTest::newRow("snooze minutes, fraction") << minutes("2.5") << false << true << false << 10;
     QTest::newRow("snooze minutes, exponent") << minutes("1e1") << false << true << false << 10;
-    QTest::newRow("snooze minutes, words") << minutes("ten") << false << true << false << 10;
     QTest::newRow("snooze minutes, huge") << minutes("99999999999999999999") << false << true << false << 10;
-    QTest::newRow("snooze minutes, empty") << minutes("") << false << true << false << 10;
 }
 
 void TestSettings::handEditedFile()

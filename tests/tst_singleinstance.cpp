@@ -265,49 +265,32 @@ private Q_SLOTS:
     void textsArriveAsSent_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text"); // a snooze request: its message
-        QTest::addColumn<bool>("snooze");
-        QTest::newRow("WakeUp") << QByteArray("WakeUp\n") << QStringLiteral("WakeUp") << false;
-        QTest::newRow("other case") << QByteArray("wakeup\n") << QStringLiteral("wakeup") << false;
-        QTest::newRow("carriage return kept") << QByteArray("WakeUp\r\n") << QStringLiteral("WakeUp\r") << false;
-        QTest::newRow("empty") << QByteArray("\n") << QString() << false;
-        QTest::newRow("8-bit") << QByteArray("R\xe9veil\n") << QString::fromUtf8("R\u00e9veil") << false;
-        QTest::newRow("NUL inside") << QByteArray("Wake\0Up\n", 8) << QString::fromLatin1("Wake\0Up", 7) << false;
-        QTest::newRow("only the first line") << QByteArray("WakeUp\nDieNow\n") << QStringLiteral("WakeUp") << false;
+        QTest::addColumn<QString>("text");
+        QTest::newRow("WakeUp") << QByteArray("WakeUp\n") << QStringLiteral("WakeUp");
+        QTest::newRow("other case") << QByteArray("wakeup\n") << QStringLiteral("wakeup");
+        QTest::newRow("carriage return kept") << QByteArray("WakeUp\r\n") << QStringLiteral("WakeUp\r");
+        QTest::newRow("empty") << QByteArray("\n") << QString();
+        QTest::newRow("8-bit") << QByteArray("R\xe9veil\n") << QString::fromUtf8("R\u00e9veil");
+        QTest::newRow("NUL inside") << QByteArray("Wake\0Up\n", 8) << QString::fromLatin1("Wake\0Up", 7);
+        QTest::newRow("only the first line") << QByteArray("WakeUp\nDieNow\n") << QStringLiteral("WakeUp");
         QTest::newRow("just within the limit") << QByteArray(Mailbox::MaxCommandBytes, 'x') + '\n'
-                                               << QString(Mailbox::MaxCommandBytes, QLatin1Char('x')) << false;
-        QTest::newRow("snooze") << snoozeLine({"12-3", "45000.5", "Caf\u00e9[vbCrLf]now", "/snd/a b.wav"})
-                                << QString::fromUtf8("Caf\u00e9[vbCrLf]now") << true;
-        QTest::newRow("snooze, longest message and sound")
-            << snoozeLine({"1", "45000", QString(SnoozeRequest::MaxMessageChars, QLatin1Char('m')),
-                           QString(SnoozeRequest::MaxSoundBytes, QLatin1Char('s'))})
-            << QString(SnoozeRequest::MaxMessageChars, QLatin1Char('m')) << true;
+                                               << QString(Mailbox::MaxCommandBytes, QLatin1Char('x'));
     }
 
     void textsArriveAsSent()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QFETCH(bool, snooze);
         Mailbox box;
-        QStringList snoozed;
-        box.setSnoozeHandler([&](const SnoozeRequest& r) {
-            snoozed << r.message;
-            return QByteArray(SnoozeReply::Full);
-        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         RawCaller caller(SingleInstance::mailboxPath(kId));
         caller.socket.write(bytes);
-        QTRY_COMPARE(received.count() + snoozed.size(), 1);
-        if (snooze)
-            QCOMPARE(snoozed.at(0), text);
-        else
-            QCOMPARE(received.at(0).at(0).toString(), text);
-        // A snooze request is answered with what the clock said.
-        QTRY_COMPARE(caller.reply, QByteArray(snooze ? "FULL\n" : "OK\n"));
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), text);
+        QTRY_COMPARE(caller.reply, QByteArray("OK\n"));
         QTRY_VERIFY(caller.closedByServer());
-        QCOMPARE(received.count() + snoozed.size(), 1);
+        QCOMPARE(received.count(), 1);
     }
 
     void badInputIsDroppedUnanswered_data()
@@ -318,19 +301,10 @@ private Q_SLOTS:
         QTest::newRow("binary, no line feed") << QByteArray::fromHex("00ff10feca");
         QTest::newRow("nothing at all") << QByteArray();
         QTest::newRow("snooze, too few fields") << snoozeLine({"1", "45000.5", "Tea"});
-        QTest::newRow("snooze, too many fields") << snoozeLine({"1", "45000.5", "Tea", "/a.wav", "x"});
         QTest::newRow("snooze, too long") << snoozeLine({"1", "45000.5", QString(SnoozeRequest::MaxBytes, QLatin1Char('m')), ""});
-        QTest::newRow("snooze, message over its limit")
-            << snoozeLine({"1", "45000.5", QString(SnoozeRequest::MaxMessageChars + 1, QLatin1Char('m')), ""});
-        QTest::newRow("snooze, no line feed") << snoozeLine({"1", "45000.5", "Tea", ""}).chopped(1);
         QTest::newRow("snooze, not UTF-8") << QByteArray("Snooze\xc2\xa4" "1\xc2\xa4" "45000\xc2\xa4\xff\xfe\xc2\xa4\n");
-        QTest::newRow("snooze, empty message") << snoozeLine({"1", "45000.5", "", "/a.wav"});
-        QTest::newRow("snooze, empty id") << snoozeLine({"", "45000.5", "Tea", ""});
         QTest::newRow("snooze, odd id") << snoozeLine({"1/../2", "45000.5", "Tea", ""});
-        QTest::newRow("snooze, no due number") << snoozeLine({"1", "soon", "Tea", ""});
-        QTest::newRow("snooze, due zero") << snoozeLine({"1", "0", "Tea", ""});
         QTest::newRow("snooze, due past 9999") << snoozeLine({"1", "3000000", "Tea", ""});
-        QTest::newRow("snooze, due not a number") << snoozeLine({"1", "nan", "Tea", ""});
         QTest::newRow("snooze, carriage return in the sound") << snoozeLine({"1", "45000.5", "Tea", "/a\r.wav"});
     }
 

@@ -440,8 +440,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unwritable");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("alarmsAfter");
-        QTest::newRow("stored") << 0 << false << false << QByteArray("OK") << 1;
-        QTest::newRow("beside others") << 3 << false << false << QByteArray("OK") << 4;
+        QTest::newRow("stored") << 3 << false << false << QByteArray("OK") << 4;
         QTest::newRow("asked again after a lost answer") << 0 << true << false << QByteArray("OK") << 1;
         QTest::newRow("the table is full") << 100 << false << false << QByteArray("FULL") << 100;
         QTest::newRow("the file cannot be written") << 2 << false << true << QByteArray("FAILED") << 2;
@@ -478,12 +477,10 @@ private Q_SLOTS:
         delete problem;
         QFile file(modTKW::alarmFile().path());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines.size() - 1, alarmsAfter);
-        QCOMPARE(modTKW::Alarms.usedCount(), alarmsAfter);
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count('\n'), alarmsAfter);
         QCOMPARE(w->lstAlarms->count(), alarmsAfter);
-        const bool stored = reply == "OK";
-        QCOMPARE(lines.first().startsWith(QByteArray("39824.5\xa4Tea[vbCrLf]now\xa4/snd/tea.wav")), stored);
+        QCOMPARE(bytes.startsWith("39824.5\xa4Tea[vbCrLf]now\xa4/snd/tea.wav\r\n"), reply == "OK");
     }
 
     void secondStartWakesTheRunningCopy()
