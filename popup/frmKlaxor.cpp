@@ -1,15 +1,15 @@
 #include "frmKlaxor.h"
 
 #include "Accessibility.h"
-#include "AlarmTable.h"
 #include "ActiveForm.h"
+#include "AlarmTable.h"
 #include "AlarmText.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
-#include "MessageBoxes.h"
-#include "MessageLabel.h"
 #include "Clock.h"
 #include "DateSerial.h"
+#include "MessageBoxes.h"
+#include "MessageLabel.h"
 #include "OsVersion.h"
 #include "ProgramIcon.h"
 #include "Settings.h"
@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -121,9 +122,6 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));
     const int buttonTop = lblAlarmMsg->y() + lblAlarmMsg->height() + twips(ButtonGap);
     placeButtons(buttonTop);
-    // The window manager draws the frame; the client keeps the designed
-    // distance below the button.
-    setFixedSize(width(), buttonTop + twips(ButtonHeight) + twips(BottomMargin - DesignFrame));
 }
 
 void frmKlaxor::createSnoozeButton(int minutes)
@@ -140,6 +138,7 @@ void frmKlaxor::createSnoozeButton(int minutes)
     ARCmdOK->move(twips(SnoozeOkLeft), ARCmdOK->y());
     setTabOrder(ARCmdOK, ARCmdSnooze);
     connect(ARCmdSnooze, &QPushButton::clicked, this, &frmKlaxor::ARCmdSnooze_Click);
+    ARCmdSnooze->installEventFilter(this);
     m_handOver = new SnoozeHandOver(this);
     connect(m_handOver, &SnoozeHandOver::finished, this,
             [this](SnoozeHandOver::Outcome outcome) { snoozeFinished(int(outcome)); });
@@ -161,6 +160,8 @@ void frmKlaxor::placeButtons(int top)
         lblSnoozeStatus->move(twips(LabelLeft), bottom + twips(StatusGap));
         bottom = lblSnoozeStatus->y() + lblSnoozeStatus->height();
     }
+    // The window manager draws the frame; the client keeps the designed
+    // distance below the buttons (and the line under them).
     setFixedSize(width(), bottom + twips(BottomMargin - DesignFrame));
 }
 
@@ -173,7 +174,8 @@ void frmKlaxor::ARCmdSnooze_Click()
     // One id for every try of this popup, so an answer lost on the way and
     // a second press never make two alarms.
     if (m_snoozeId.isEmpty())
-        m_snoozeId = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+        m_snoozeId = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
+                         .arg(QDateTime::currentMSecsSinceEpoch());
     const QDateTime due = Clock::instance().now().addSecs(qint64(m_snoozeMinutes) * 60);
     const QByteArray line
         = SnoozeRequest{m_snoozeId, DateSerial::fromDateTime(due), m_storedMessage, m_soundFile}.encode();
@@ -183,6 +185,17 @@ void frmKlaxor::ARCmdSnooze_Click()
     }
     ARCmdSnooze->setEnabled(false);
     m_handOver->start(line, m_snoozeTimeoutMs > 0 ? m_snoozeTimeoutMs : SnoozeHandOver::DefaultTimeoutMs);
+}
+
+bool frmKlaxor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+S snoozes at once: a button's own mnemonic first shows a 100 ms
+    // press, while the sound goes on.
+    if (watched == ARCmdSnooze && event->type() == QEvent::Shortcut && ARCmdSnooze->isEnabled()) {
+        ARCmdSnooze->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmKlaxor::snoozeFinished(int outcome)

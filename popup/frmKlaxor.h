@@ -68,6 +68,7 @@ public:
     static QString snoozeDescription(int minutes);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
