@@ -49,6 +49,7 @@ bench() {
     bench "Second start, first window covered" second-start-behind.sh
     bench "Help file reader" rtf-reader.sh
     bench "Scale: 100 alarms" scale.sh
+    bench "Snooze" snooze.sh
 } >"$out.new"
 mv "$out.new" "$out"
 cat "$out"

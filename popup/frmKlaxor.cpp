@@ -2,18 +2,26 @@
 
 #include "Accessibility.h"
 #include "ActiveForm.h"
+#include "AlarmTable.h"
 #include "AlarmText.h"
 #include "AppFonts.h"
 #include "ButtonPlus.h"
+#include "Clock.h"
+#include "DateSerial.h"
 #include "MessageBoxes.h"
 #include "MessageLabel.h"
 #include "OsVersion.h"
 #include "ProgramIcon.h"
+#include "Settings.h"
+#include "SnoozeHandOver.h"
+#include "SnoozeRequest.h"
 #include "Sound.h"
 #include "SystemColours.h"
 #include "Twips.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -21,7 +29,9 @@
 
 namespace {
 const QString kNoArgument = QStringLiteral("This program is meant to be run with a command line argument.");
-}
+const QString kNotSnoozed = QStringLiteral("The alarm could not be snoozed.");
+const QString kListFull = QStringLiteral("Not snoozed: the alarm list is full.");
+} // namespace
 
 frmKlaxor::frmKlaxor(QWidget* parent)
     : QDialog(parent,
@@ -76,6 +86,16 @@ bool frmKlaxor::Form_Load(const QString& argumentText)
 void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile)
 {
     m_soundFile = soundFile;
+    // Read at each opening, like every other option; without it the window
+    // is the plain one with OK alone.
+    const SettingsStore& store = SettingsStore::instance();
+    if (store.snooze() && !ARCmdSnooze)
+        createSnoozeButton(store.snoozeMinutes());
+    // The alarm as the file holds it, for the clock to store again.
+    m_storedMessage = message;
+    m_storedMessage.replace(QStringLiteral("\r\n"), StoredLineBreak);
+    m_storedMessage.replace(QLatin1Char('\n'), StoredLineBreak);
+    m_storedMessage.replace(QLatin1Char('\r'), StoredLineBreak);
     // 5. Measuring is done with the label's own font, which it has from the start.
     // 6.
     lblAlarmMsg->setGeometry(twipsRect(LabelLeft, LabelTop, LabelWidth, LabelHeight));
@@ -101,10 +121,117 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     lblAlarmMsg->adjustSize();
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));
     const int buttonTop = lblAlarmMsg->y() + lblAlarmMsg->height() + twips(ButtonGap);
-    ARCmdOK->move(ARCmdOK->x(), buttonTop);
+    placeButtons(buttonTop);
+}
+
+void frmKlaxor::createSnoozeButton(int minutes)
+{
+    m_snoozeMinutes = minutes;
+    ARCmdSnooze = new ButtonPlus(QStringLiteral("&Snooze"), this);
+    ARCmdSnooze->setObjectName(QStringLiteral("ARCmdSnooze"));
+    ARCmdSnooze->setFont(ARCmdOK->font());
+    ARCmdSnooze->setGeometry(twipsRect(SnoozeLeft, 2520, ButtonWidth, ButtonHeight));
+    ARCmdSnooze->setBackColor(systemColour(SystemColour::InfoBackground));
+    ARCmdSnooze->setAccessibleName(QStringLiteral("Snooze"));
+    ARCmdSnooze->setAccessibleDescription(snoozeDescription(minutes));
+    ARCmdSnooze->setToolTip(snoozeDescription(minutes));
+    ARCmdOK->move(twips(SnoozeOkLeft), ARCmdOK->y());
+    setTabOrder(ARCmdOK, ARCmdSnooze);
+    connect(ARCmdSnooze, &QPushButton::clicked, this, &frmKlaxor::ARCmdSnooze_Click);
+    ARCmdSnooze->installEventFilter(this);
+    m_handOver = new SnoozeHandOver(this);
+    connect(m_handOver, &SnoozeHandOver::finished, this,
+            [this](SnoozeHandOver::Outcome outcome) { snoozeFinished(int(outcome)); });
+}
+
+QString frmKlaxor::snoozeDescription(int minutes)
+{
+    return minutes == 1 ? QStringLiteral("Brings this alarm back in 1 minute.")
+                        : QStringLiteral("Brings this alarm back in %1 minutes.").arg(minutes);
+}
+
+void frmKlaxor::placeButtons(int top)
+{
+    ARCmdOK->move(ARCmdOK->x(), top);
+    int bottom = top + twips(ButtonHeight);
+    if (ARCmdSnooze)
+        ARCmdSnooze->move(ARCmdSnooze->x(), top);
+    if (lblSnoozeStatus && lblSnoozeStatus->isVisible()) {
+        lblSnoozeStatus->move(twips(LabelLeft), bottom + twips(StatusGap));
+        bottom = lblSnoozeStatus->y() + lblSnoozeStatus->height();
+    }
     // The window manager draws the frame; the client keeps the designed
-    // distance below the button.
-    setFixedSize(width(), buttonTop + twips(ButtonHeight) + twips(BottomMargin - DesignFrame));
+    // distance below the buttons (and the line under them).
+    setFixedSize(width(), bottom + twips(BottomMargin - DesignFrame));
+}
+
+void frmKlaxor::ARCmdSnooze_Click()
+{
+    if (!ARCmdSnooze || m_handOver->isBusy())
+        return;
+    // The sound stops at the press, whatever the clock answers.
+    SoundPlayer::instance().stop();
+    // One id for every try of this popup, so an answer lost on the way and
+    // a second press never make two alarms.
+    if (m_snoozeId.isEmpty())
+        m_snoozeId = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
+                         .arg(QDateTime::currentMSecsSinceEpoch());
+    const QDateTime due = Clock::instance().now().addSecs(qint64(m_snoozeMinutes) * 60);
+    const QByteArray line
+        = SnoozeRequest{m_snoozeId, DateSerial::fromDateTime(due), m_storedMessage, m_soundFile}.encode();
+    if (line.isEmpty()) {
+        showSnoozeStatus(kNotSnoozed);
+        return;
+    }
+    ARCmdSnooze->setEnabled(false);
+    m_handOver->start(line, m_snoozeTimeoutMs > 0 ? m_snoozeTimeoutMs : SnoozeHandOver::DefaultTimeoutMs);
+}
+
+bool frmKlaxor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+S snoozes at once: a button's own mnemonic first shows a 100 ms
+    // press, while the sound goes on.
+    if (watched == ARCmdSnooze && event->type() == QEvent::Shortcut && ARCmdSnooze->isEnabled()) {
+        ARCmdSnooze->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmKlaxor::snoozeFinished(int outcome)
+{
+    ARCmdSnooze->setEnabled(true);
+    switch (SnoozeHandOver::Outcome(outcome)) {
+    case SnoozeHandOver::Outcome::Taken:
+        accept();
+        return;
+    case SnoozeHandOver::Outcome::Full:
+        showSnoozeStatus(kListFull);
+        return;
+    case SnoozeHandOver::Outcome::Failed:
+        showSnoozeStatus(kNotSnoozed);
+        return;
+    }
+}
+
+void frmKlaxor::showSnoozeStatus(const QString& text)
+{
+    if (!lblSnoozeStatus) {
+        lblSnoozeStatus = new QLabel(this);
+        lblSnoozeStatus->setObjectName(QStringLiteral("lblSnoozeStatus"));
+        lblSnoozeStatus->setTextFormat(Qt::PlainText);
+        lblSnoozeStatus->setFont(lblAlarmMsg->font());
+        lblSnoozeStatus->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    lblSnoozeStatus->setText(text);
+    lblSnoozeStatus->setAccessibleName(text);
+    lblSnoozeStatus->setFixedWidth(twips(LabelWidth));
+    lblSnoozeStatus->adjustSize();
+    lblSnoozeStatus->show();
+    ARCmdSnooze->setAccessibleDescription(text);
+    placeButtons(ARCmdOK->y());
+    // OK is still there to end the popup.
+    ARCmdOK->setFocus();
 }
 
 bool frmKlaxor::PlayAlarmSound(const QString& path)

@@ -5,6 +5,7 @@
 class ActiveForm;
 class ButtonPlus;
 class QLabel;
+class SnoozeHandOver;
 
 // The alarm popup: the message in a small window above all others, its sound
 // played once, until OK.
@@ -44,14 +45,30 @@ public:
     static constexpr int BottomMargin = 600;
     // Outer height less client height of the window as designed.
     static constexpr int DesignFrame = 2520 + 375 + 600 - 3090;
+    // With Snooze offered, the two buttons share the place of OK, centred.
+    static constexpr int SnoozeOkLeft = 825;
+    static constexpr int SnoozeLeft = 2085;
+    static constexpr int StatusGap = 120;
 
     QLabel* lblAlarmMsg = nullptr;
     ButtonPlus* ARCmdOK = nullptr;
     ActiveForm* ActiveForm1 = nullptr;
+    // Only while the option "Snooze" is on.
+    ButtonPlus* ARCmdSnooze = nullptr;
+    // The one line that says a snooze did not go through; made when needed.
+    QLabel* lblSnoozeStatus = nullptr;
 
     QString soundFile() const { return m_soundFile; }
 
+    // Stops the sound and hands the alarm to the clock, due the snooze time
+    // from now; the window closes once the clock has it in alarms.dat.
+    void ARCmdSnooze_Click();
+    // How long a hand-over may take before the popup says it failed.
+    void setSnoozeTimeout(int msecs) { m_snoozeTimeoutMs = msecs; }
+    static QString snoozeDescription(int minutes);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
@@ -59,6 +76,16 @@ private:
     void centreOnScreen();
     void askForAttentionIfRefused();
 
+    void createSnoozeButton(int minutes);
+    void placeButtons(int top);
+    void snoozeFinished(int outcome);
+    void showSnoozeStatus(const QString& text);
+
     QString m_soundFile;
+    QString m_storedMessage;
+    QString m_snoozeId;
+    int m_snoozeMinutes = 0;
+    int m_snoozeTimeoutMs = 0;
+    SnoozeHandOver* m_handOver = nullptr;
     bool m_placed = false;
 };

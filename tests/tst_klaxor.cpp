@@ -1,9 +1,15 @@
 #include "ActiveForm.h"
 #include "AlarmText.h"
 #include "ButtonPlus.h"
+#include "DateSerial.h"
+#include "FakeClock.h"
 #include "FakeMessageBoxes.h"
+#include "FakeProcessLauncher.h"
 #include "FakeSoundPlayer.h"
 #include "FakeSystemInfo.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "SnoozeHandOver.h"
 #include "SystemColours.h"
 #include "TestSandbox.h"
 #include "Twips.h"
@@ -13,6 +19,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +48,13 @@ private:
     std::unique_ptr<FakeSoundPlayer> m_sound;
     std::unique_ptr<FakeMessageBoxes> m_boxes;
     std::unique_ptr<FakeSystemInfo> m_system;
+    std::unique_ptr<FakeProcessLauncher> m_launcher;
+
+    static void offerSnooze(int minutes)
+    {
+        QVERIFY(SettingsStore::instance().setSnooze(true));
+        QVERIFY(SettingsStore::instance().setSnoozeMinutes(minutes));
+    }
 
     static QFontMetrics labelMetrics()
     {
@@ -55,10 +69,14 @@ private Q_SLOTS:
         m_boxes = std::make_unique<FakeMessageBoxes>();
         m_system = std::make_unique<FakeSystemInfo>();
         m_system->themeQueryAvailable = false;
+        m_launcher = std::make_unique<FakeProcessLauncher>();
+        QFile::remove(IniSettingsStore().fileName(QStringLiteral("TKW")));
+        QFile::remove(IniSettingsStore().fileName(QStringLiteral("Tickwell")));
     }
 
     void cleanup()
     {
+        m_launcher.reset();
         m_system.reset();
         m_boxes.reset();
         m_sound.reset();
@@ -247,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.ARCmdOK->text(), QStringLiteral("OK"));
         QVERIFY(w.ARCmdOK->isDefault());
+        QVERIFY(!w.ARCmdSnooze); // off unless the option says so
         QCOMPARE(w.lblAlarmMsg->font().pointSizeF(), 9.0);
     }
 
@@ -312,22 +331,101 @@ private Q_SLOTS:
     void enterAndEscapePressOk_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-        QTest::newRow("Space on OK") << int(Qt::Key_Space);
+        QTest::addColumn<bool>("snooze");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Space on OK") << int(Qt::Key_Space) << false;
+        QTest::newRow("Enter, Snooze offered") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape, Snooze offered") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Space on OK, Snooze offered") << int(Qt::Key_Space) << true;
     }
 
     void enterAndEscapePressOk()
     {
         QFETCH(int, key);
+        QFETCH(bool, snooze);
+        if (snooze)
+            offerSnooze(10);
         frmKlaxor w;
         QVERIFY(w.Form_Load(QStringLiteral("Tea")));
+        QCOMPARE(w.ARCmdSnooze != nullptr, snooze);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(QApplication::focusWidget(), w.ARCmdOK);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_VERIFY(!w.isVisible());
+        QVERIFY(m_launcher->starts.isEmpty()); // nothing was handed on
+    }
+
+    // Snooze: the sound stops at once; the window closes only on the clock's
+    // word that the alarm is in the file, and otherwise says so in one line.
+    void snoozeHandsTheAlarmToTheClock_data()
+    {
+        QTest::addColumn<QByteArray>("reply"); // empty: no clock
+        QTest::addColumn<QString>("status"); // empty: the window closed
+        QTest::newRow("the clock takes it") << QByteArray("OK") << QString();
+        QTest::newRow("the clock's list is full") << QByteArray("FULL")
+                                                  << QStringLiteral("Not snoozed: the alarm list is full.");
+        QTest::newRow("the clock cannot save") << QByteArray("FAILED")
+                                               << QStringLiteral("The alarm could not be snoozed.");
+        QTest::newRow("no clock, and none starts") << QByteArray() << QStringLiteral("The alarm could not be snoozed.");
+    }
+
+    void snoozeHandsTheAlarmToTheClock()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, status);
+        FakeClock clock(QDateTime(QDate(2009, 1, 11), QTime(12, 55, 0)));
+        offerSnooze(5);
+        Mailbox box;
+        QList<SnoozeRequest> taken;
+        box.setSnoozeHandler([&](const SnoozeRequest& r) {
+            taken << r;
+            return reply;
+        });
+        const qint64 id = 737373;
+        if (!reply.isEmpty()) {
+            QVERIFY(box.listen(id));
+            QVERIFY(SettingsStore::instance().setActiveWindowHandle(QString::number(id)));
+        }
+        m_sound->keepsPlaying = true;
+        frmKlaxor w;
+        w.setSnoozeTimeout(reply.isEmpty() ? 300 : 5000);
+        QVERIFY(w.Form_Load(QStringLiteral("Tea[vbCrLf]now") + Sep + QStringLiteral("/snd/tea.wav")));
+        QCOMPARE(w.ARCmdSnooze->accessibleDescription(), QStringLiteral("Brings this alarm back in 5 minutes."));
+        QCOMPARE(w.ARCmdOK->geometry().translated(twips(2085 - 825), 0), w.ARCmdSnooze->geometry());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const int height = w.height();
+        // Alt+S itself is pressed in the desktop test; here its binding.
+        QCOMPARE(w.ARCmdSnooze->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+        w.ARCmdSnooze->click();
+        QVERIFY(!m_sound->playing);
+        if (status.isEmpty()) {
+            QTRY_VERIFY(!w.isVisible());
+            QCOMPARE(taken.size(), 1);
+            QCOMPARE(taken[0].message, QStringLiteral("Tea[vbCrLf]now"));
+            QCOMPARE(taken[0].sound, QStringLiteral("/snd/tea.wav"));
+            QCOMPARE(DateSerial::toDateTime(taken[0].due), QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));
+            return;
+        }
+        QTRY_VERIFY(w.lblSnoozeStatus && w.lblSnoozeStatus->isVisible());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.lblSnoozeStatus->text(), status);
+        QCOMPARE(w.lblSnoozeStatus->textFormat(), Qt::PlainText);
+        QVERIFY(w.height() > height);
+        QVERIFY(w.rect().contains(w.lblSnoozeStatus->geometry()));
+        // Without a clock the popup starts one, once, beside itself.
+        QCOMPARE(m_launcher->starts.size(), reply.isEmpty() ? 1 : 0);
+        if (reply.isEmpty())
+            QCOMPARE(m_launcher->starts[0].program, SnoozeHandOver::clockProgram());
+        // Asked again, the same popup sends the same id: never two alarms.
+        w.ARCmdSnooze->click();
+        QTRY_COMPARE(taken.size(), reply.isEmpty() ? 0 : 2);
+        QVERIFY(taken.isEmpty() || taken[1].id == taken[0].id);
+        w.ARCmdOK->click();
+        QVERIFY(!w.isVisible());
     }
 
     void buttonColour_data()

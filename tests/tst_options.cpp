@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -131,6 +132,9 @@ private Q_SLOTS:
         QVERIFY(!d.ckAlwaysOnTop->isChecked());
         QVERIFY(d.ckEggLimit->isChecked());
         QVERIFY(!d.ck24HrAlarm->isChecked());
+        QVERIFY(!d.ckSnooze->isChecked());
+        QCOMPARE(d.txtSnoozeMinutes->value(), 10);
+        QVERIFY(!d.txtSnoozeMinutes->isEnabled());
         // Opening stores nothing.
         QVERIFY(!QFile::exists(ini()));
     }
@@ -152,6 +156,10 @@ private Q_SLOTS:
                                  << "OK" << twipsRect(765, 2640, 1005, 375);
         QTest::newRow("ARCmdCancel") << "ARCmdCancel"
                                      << "Cancel" << twipsRect(2160, 2640, 1005, 375);
+        QTest::newRow("ckSnooze") << "ckSnooze"
+                                  << "Offer &Snooze in alarm popups" << twipsRect(600, 1980, 2610, 315);
+        QTest::newRow("txtSnoozeMinutes") << "txtSnoozeMinutes"
+                                          << " min" << twipsRect(3255, 1965, 900, 345);
     }
 
     void layout()
@@ -160,9 +168,12 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QRect, rect);
         frmOptions d(m_main.get());
-        auto* control = d.findChild<QAbstractButton*>(name);
+        auto* control = d.findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->text(), caption);
+        if (auto* spin = qobject_cast<QSpinBox*>(control))
+            QCOMPARE(spin->suffix(), caption);
+        else
+            QCOMPARE(qobject_cast<QAbstractButton*>(control)->text(), caption);
         QCOMPARE(control->geometry(), rect);
         if (qobject_cast<QCheckBox*>(control)) {
             // Opaque in the window's own colour, not in the grey of buttons.
@@ -170,7 +181,8 @@ private Q_SLOTS:
             QCOMPARE(control->palette().color(control->backgroundRole()), systemColour(SystemColour::InfoBackground));
             QCOMPARE(control->palette().color(QPalette::WindowText), systemColour(SystemColour::InfoText));
         }
-        QCOMPARE(d.size(), QSize(260, 214));
+        // Wider than designed, for the snooze minutes; every other control in place.
+        QCOMPARE(d.size(), QSize(292, 214));
         const Qt::WindowFlags flags = d.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -181,7 +193,8 @@ private Q_SLOTS:
     {
         frmOptions d(m_main.get());
         const QList<QWidget*> expected
-            = { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ARCmdOK, d.ARCmdCancel, d.ck24HrAlarm };
+            = { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ARCmdOK, d.ARCmdCancel, d.ck24HrAlarm,
+                  d.ckSnooze, d.txtSnoozeMinutes };
         QWidget* w = d.ckStartWithWindows;
         for (int i = 1; i < expected.size(); ++i) {
             do
@@ -208,14 +221,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, ticked);
         RecordingStore recording;
-        for (const char* key : { "StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm" })
+        for (const char* key : { "StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm", "Snooze" })
             recording.values.insert(QLatin1String(key), text);
         frmOptions d(m_main.get());
         QCOMPARE(recording.log,
             (QStringList { QStringLiteral("read StartWithWindows"), QStringLiteral("read AlwaysOnTop"),
-                QStringLiteral("read EggLimit"), QStringLiteral("read 24HrAlarm") }));
-        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm })
+                QStringLiteral("read EggLimit"), QStringLiteral("read 24HrAlarm"), QStringLiteral("read Snooze"),
+                QStringLiteral("read SnoozeMinutes") }));
+        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm, d.ckSnooze })
             QCOMPARE(box->isChecked(), ticked);
+        QCOMPARE(d.txtSnoozeMinutes->isEnabled(), ticked);
     }
 
     void loadTakesIconOnTopAndButtonColours()
@@ -245,6 +260,16 @@ private Q_SLOTS:
         QCOMPARE(writes,
             (QStringList { QStringLiteral("write StartWithWindows=False"), QStringLiteral("write AlwaysOnTop=False"),
                 QStringLiteral("write EggLimit=True"), QStringLiteral("write 24HrAlarm=False") }));
+
+        // The snooze keys are written once they are changed.
+        frmOptions changed(m_main.get());
+        changed.ckSnooze->setChecked(true);
+        changed.txtSnoozeMinutes->setValue(25);
+        recording.log.clear();
+        changed.ARCmdOK->click();
+        QCOMPARE(recording.log.filter(QStringLiteral("Snooze")),
+            (QStringList { QStringLiteral("write Snooze=True"), QStringLiteral("write SnoozeMinutes=25"),
+                QStringLiteral("read Snooze"), QStringLiteral("read SnoozeMinutes") }));
     }
 
     void okRedoesTheLogonEntriesEveryTime()

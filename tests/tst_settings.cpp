@@ -82,6 +82,8 @@ void TestSettings::freshUserSeesDefaults()
     QVERIFY(m_store->eggLimit());
     QVERIFY(!m_store->twentyFourHourAlarm());
     QVERIFY(!m_store->closeToTray());
+    QVERIFY(!m_store->snooze());
+    QCOMPARE(m_store->snoozeMinutes(), 10);
     QCOMPARE(m_store->activeWindowHandle(), QString());
     // Reading alone must not leave files behind.
     QVERIFY(QDir(m_folder->path()).isEmpty());
@@ -144,19 +146,29 @@ void TestSettings::handEditedFile_data()
     QTest::addColumn<bool>("alwaysOnTop");
     QTest::addColumn<bool>("eggLimit");
     QTest::addColumn<bool>("twentyFourHourAlarm");
+    QTest::addColumn<int>("snoozeMinutes");
 
     QTest::newRow("words in any case") << QByteArray("[Options]\nAlwaysOnTop=true\nEggLimit=FALSE\n24HrAlarm=True\n")
-                                       << true << false << true;
+                                       << true << false << true << 10;
     QTest::newRow("digits") << QByteArray("[Options]\nAlwaysOnTop=1\nEggLimit=0\n24HrAlarm=-1\n") << true << false
-                            << true;
+                            << true << 10;
     QTest::newRow("empty values keep defaults")
-        << QByteArray("[Options]\nAlwaysOnTop=\nEggLimit=\n24HrAlarm=\n") << false << true << false;
+        << QByteArray("[Options]\nAlwaysOnTop=\nEggLimit=\n24HrAlarm=\n") << false << true << false << 10;
     QTest::newRow("garbage keeps defaults")
-        << QByteArray("[Options]\nAlwaysOnTop=on\nEggLimit=off\n24HrAlarm=1, 2\n") << false << true << false;
+        << QByteArray("[Options]\nAlwaysOnTop=on\nEggLimit=off\n24HrAlarm=1, 2\n") << false << true << false << 10;
     QTest::newRow("keys in another section")
-        << QByteArray("[General]\nAlwaysOnTop=True\nEggLimit=False\n") << false << true << false;
+        << QByteArray("[General]\nAlwaysOnTop=True\nEggLimit=False\n") << false << true << false << 10;
     QTest::newRow("CRLF line ends") << QByteArray("[Options]\r\nAlwaysOnTop=True\r\nEggLimit=False\r\n") << true
-                                    << false << false;
+                                    << false << false << 10;
+    const auto minutes = [](const char* text) {
+        return QByteArray("[Options]\nSnoozeMinutes=") + text + '\n';
+    };
+    QTest::newRow("snooze minutes") << minutes("25") << false << true << false << 25;
+    QTest::newRow("snooze minutes, most") << minutes("60") << false << true << false << 60;
+    QTest::newRow("snooze minutes, zero") << minutes("0") << false << true << false << 10;
+    QTest::newRow("snooze minutes, over an hour") << minutes("61") << false << true << false << 10;
+    QTest::newRow("snooze minutes, exponent") << minutes("1e1") << false << true << false << 10;
+    QTest::newRow("snooze minutes, huge") << minutes("99999999999999999999") << false << true << false << 10;
 }
 
 void TestSettings::handEditedFile()
@@ -170,6 +182,8 @@ void TestSettings::handEditedFile()
     QCOMPARE(m_store->alwaysOnTop(), alwaysOnTop);
     QCOMPARE(m_store->eggLimit(), eggLimit);
     QCOMPARE(m_store->twentyFourHourAlarm(), twentyFourHourAlarm);
+    QFETCH(int, snoozeMinutes);
+    QCOMPARE(m_store->snoozeMinutes(), snoozeMinutes);
 }
 
 void TestSettings::typedAccessorsUseTheirKeys_data()
@@ -192,6 +206,8 @@ void TestSettings::typedAccessorsUseTheirKeys_data()
     QTest::newRow("24HrAlarm") << "24HrAlarm" << false << BoolGetter(&SettingsStore::twentyFourHourAlarm)
                                << BoolSetter(&SettingsStore::setTwentyFourHourAlarm);
     QTest::newRow("CloseToTray") << "CloseToTray" << false << BoolGetter(&SettingsStore::closeToTray) << byHand;
+    QTest::newRow("Snooze") << "Snooze" << false << BoolGetter(&SettingsStore::snooze)
+                            << BoolSetter(&SettingsStore::setSnooze);
 }
 
 void TestSettings::typedAccessorsUseTheirKeys()

@@ -62,6 +62,12 @@ struct RawCaller {
 
 constexpr qint64 kId = 424242;
 
+// A snooze request line as a popup sends it, fields joined by the separator.
+QByteArray snoozeLine(const QStringList& fields)
+{
+    return (QStringLiteral("Snooze") + QChar(0x00A4) + fields.join(QChar(0x00A4))).toUtf8() + '\n';
+}
+
 sockaddr_un socketAddress(const QByteArray& path)
 {
     sockaddr_un addr{};
@@ -294,6 +300,12 @@ private Q_SLOTS:
         QTest::newRow("a megabyte without a line feed") << QByteArray(1 << 20, '\x7f');
         QTest::newRow("binary, no line feed") << QByteArray::fromHex("00ff10feca");
         QTest::newRow("nothing at all") << QByteArray();
+        QTest::newRow("snooze, too few fields") << snoozeLine({"1", "45000.5", "Tea"});
+        QTest::newRow("snooze, too long") << snoozeLine({"1", "45000.5", QString(SnoozeRequest::MaxBytes, QLatin1Char('m')), ""});
+        QTest::newRow("snooze, not UTF-8") << QByteArray("Snooze\xc2\xa4" "1\xc2\xa4" "45000\xc2\xa4\xff\xfe\xc2\xa4\n");
+        QTest::newRow("snooze, odd id") << snoozeLine({"1/../2", "45000.5", "Tea", ""});
+        QTest::newRow("snooze, due past 9999") << snoozeLine({"1", "3000000", "Tea", ""});
+        QTest::newRow("snooze, carriage return in the sound") << snoozeLine({"1", "45000.5", "Tea", "/a\r.wav"});
     }
 
     void badInputIsDroppedUnanswered()
@@ -301,6 +313,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         Mailbox box;
         box.setIdleTimeout(50);
+        int snoozed = 0;
+        box.setSnoozeHandler([&](const SnoozeRequest&) {
+            ++snoozed;
+            return QByteArray(SnoozeReply::Ok);
+        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         RawCaller caller(SingleInstance::mailboxPath(kId));
@@ -308,6 +325,7 @@ private Q_SLOTS:
         QTRY_VERIFY(caller.closedByServer());
         QCOMPARE(received.count(), 0);
         QVERIFY(caller.reply.isEmpty());
+        QCOMPARE(snoozed, 0);
         QTRY_COMPARE(box.openConnections(), 0);
 
         // And the mailbox still works.
@@ -396,11 +414,24 @@ private Q_SLOTS:
         QCOMPARE(int(st.st_mode & 077), 0);
     }
 
+    void anotherUserIsNotHeard_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("WakeUp") << QByteArray("WakeUp\n");
+        QTest::newRow("snooze") << snoozeLine({"1", "45000.5", "Tea", "/a.wav"});
+    }
+
     void anotherUserIsNotHeard()
     {
+        QFETCH(QByteArray, bytes);
         if (geteuid() != 0)
             QSKIP("needs root to act as another user");
         Mailbox box;
+        int snoozed = 0;
+        box.setSnoozeHandler([&](const SnoozeRequest&) {
+            ++snoozed;
+            return QByteArray(SnoozeReply::Ok);
+        });
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         // Open both doors on purpose, so only the credential check is left.
@@ -431,7 +462,7 @@ private Q_SLOTS:
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
                 done('c'); // the doors were meant to be open
-            if (::send(fd, "WakeUp\n", 7, MSG_NOSIGNAL) != 7)
+            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
                 done('0'); // already dropped
             char reply[4];
             const ssize_t n = ::read(fd, reply, sizeof reply); // closed unanswered
@@ -450,6 +481,7 @@ private Q_SLOTS:
         QCOMPARE(code, '0');
         QTest::qWait(20);
         QCOMPARE(received.count(), 0);
+        QCOMPARE(snoozed, 0);
     }
 
     void sendToPrevInstanceFollowsTheRecord_data()

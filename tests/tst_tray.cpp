@@ -1,10 +1,14 @@
 #include "ActiveForm.h"
 #include "AppPaths.h"
 #include "FakeClock.h"
+#include "FakeFileSystem.h"
+#include "FakeMessageBoxes.h"
+#include "ListAlarms.h"
 #include "Main.h"
 #include "NotificationArea.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "SnoozeRequest.h"
 #include "TestSandbox.h"
 #include "frmMain.h"
 #include "modTKW.h"
@@ -13,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMutex>
 #include <QProcess>
@@ -424,6 +429,58 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         m_window.reset();
         QCOMPARE(fresh.activeWindowHandle(), id);
+    }
+
+    // A popup's snoozed alarm goes through the usual save, load and list;
+    // the popup hears OK only once it is in the file.
+    void snoozedAlarmIsStoredOnce_data()
+    {
+        QTest::addColumn<int>("alarmsBefore");
+        QTest::addColumn<bool>("askedTwice");
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("alarmsAfter");
+        QTest::newRow("stored") << 3 << false << false << QByteArray("OK") << 4;
+        QTest::newRow("asked again after a lost answer") << 0 << true << false << QByteArray("OK") << 1;
+        QTest::newRow("the table is full") << 100 << false << false << QByteArray("FULL") << 100;
+        QTest::newRow("the file cannot be written") << 2 << false << true << QByteArray("FAILED") << 2;
+    }
+
+    void snoozedAlarmIsStoredOnce()
+    {
+        QFETCH(int, alarmsBefore);
+        QFETCH(bool, askedTwice);
+        QFETCH(bool, unwritable);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, alarmsAfter);
+        FakeMessageBoxes boxes;
+        FakeFileSystem files;
+        frmMain* w = start();
+        for (int i = 0; i < alarmsBefore; ++i)
+            modTKW::Alarms.set(i, {40000.5 + i, QStringLiteral("Old %1").arg(i), QString()});
+        QVERIFY(modTKW::SaveAlarms());
+        modTKW::LoadAlarms();
+        ListAlarms(w->lstAlarms);
+        if (unwritable)
+            files.failWritesTo = QStringLiteral("alarms.dat");
+        const SnoozeRequest request{QStringLiteral("77-1"), 39824.5, QStringLiteral("Tea[vbCrLf]now"),
+                                    QStringLiteral("/snd/tea.wav")};
+        QCOMPARE(w->AddSnoozedAlarm(request), reply);
+        if (askedTwice)
+            QCOMPARE(w->AddSnoozedAlarm(request), reply);
+        files.reset();
+        // The clock says why in its usual box; the popup says it could not snooze.
+        QWidget* problem = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            problem = top->objectName() == QLatin1String("alarmFileProblem") ? top : problem;
+        QCOMPARE(problem != nullptr, unwritable);
+        delete problem;
+        QFile file(modTKW::alarmFile().path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count('\n'), alarmsAfter);
+        QCOMPARE(w->lstAlarms->count(), alarmsAfter);
+        QCOMPARE(bytes.startsWith("39824.5\xa4Tea[vbCrLf]now\xa4/snd/tea.wav\r\n"), reply == "OK");
     }
 
     void secondStartWakesTheRunningCopy()

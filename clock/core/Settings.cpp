@@ -47,7 +47,7 @@ const SettingKey& settingKey(Setting setting)
     };
     // Indexed by Setting, so the rows keep the enum's order.
     // clang-format off
-    static const std::array<SettingKey, 6> table = {
+    static const std::array<SettingKey, 8> table = {
         //  application  section         key                 default
         row("TKW",      "Options",      "AlwaysOnTop",      "False"),
         row("TKW",      "Options",      "StartWithWindows", "False"),
@@ -55,6 +55,8 @@ const SettingKey& settingKey(Setting setting)
         row("TKW",      "Options",      "24HrAlarm",        "False"),
         row("TKW",      "Options",      "CloseToTray",      "False"),
         row("Tickwell", "ActiveWindow", "Handle",           ""),
+        row("TKW",      "Options",      "Snooze",           "False"),
+        row("TKW",      "Options",      "SnoozeMinutes",    "10"),
     };
     // clang-format on
     return table[static_cast<size_t>(setting)];
@@ -126,6 +128,17 @@ bool SettingsStore::readBool(Setting setting) const
     bool defaultValue = false;
     parseBool(k.defaultText, &defaultValue);
     return readBool(k.application, k.section, k.key, defaultValue);
+}
+
+int SettingsStore::snoozeMinutes() const
+{
+    // Plain decimal digits only: "1e1" or "0x0a" are not a number of minutes.
+    const QString text = read(Setting::SnoozeMinutes).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (!digits.match(text).hasMatch())
+        return DefaultSnoozeMinutes;
+    const int minutes = text.toInt();
+    return minutes >= MinSnoozeMinutes && minutes <= MaxSnoozeMinutes ? minutes : DefaultSnoozeMinutes;
 }
 
 bool SettingsStore::writeBool(Setting setting, bool value)

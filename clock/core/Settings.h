@@ -11,6 +11,8 @@ enum class Setting {
     TwentyFourHourAlarm,
     CloseToTray,
     ActiveWindowHandle,
+    Snooze,
+    SnoozeMinutes,
 };
 
 struct SettingKey {
@@ -66,6 +68,16 @@ public:
     // The running copy's mailbox, as decimal text; empty when none was recorded.
     QString activeWindowHandle() const { return read(Setting::ActiveWindowHandle); }
     bool setActiveWindowHandle(const QString& handle) { return write(Setting::ActiveWindowHandle, handle); }
+
+    // Whether alarm popups offer Snooze, and for how long (1 to 60 minutes;
+    // a missing, unreadable or out-of-range value reads as 10).
+    bool snooze() const { return readBool(Setting::Snooze); }
+    bool setSnooze(bool on) { return writeBool(Setting::Snooze, on); }
+    int snoozeMinutes() const;
+    bool setSnoozeMinutes(int minutes) { return write(Setting::SnoozeMinutes, QString::number(minutes)); }
+    static constexpr int MinSnoozeMinutes = 1;
+    static constexpr int MaxSnoozeMinutes = 60;
+    static constexpr int DefaultSnoozeMinutes = 10;
 
     // The text a Boolean is stored as.
     static QString boolText(bool value);

@@ -39,29 +39,9 @@ QString userId()
 #endif
 }
 
-// Only the user who owns the mailbox may post to it.
-bool peerIsSameUser(QLocalSocket* socket)
-{
-#if defined(Q_OS_LINUX)
-    struct ucred cred {};
-    socklen_t length = sizeof cred;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == geteuid();
-#elif defined(Q_OS_UNIX)
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (getpeereid(int(socket->socketDescriptor()), &uid, &gid) != 0)
-        return false;
-    return uid == geteuid();
-#else
-    Q_UNUSED(socket);
-    return true; // the pipe is created for the current user only
-#endif
-}
-
-// One caller of the mailbox: collects at most a few dozen bytes up to a line
-// feed, then hands the text on. Deletes itself (with its socket) when done.
+// One caller of the mailbox: collects at most a few dozen bytes (a snooze
+// request: a few kilobytes) up to a line feed, then hands the text on.
+// Deletes itself (with its socket) when done.
 class MailboxConnection : public QObject
 {
 public:
@@ -69,6 +49,7 @@ public:
                       std::function<void(const QString&)> deliver)
         : QObject(mailbox)
         , m_socket(socket)
+        , m_mailbox(mailbox)
         , m_deliver(std::move(deliver))
     {
         socket->setParent(this);
@@ -85,23 +66,42 @@ public:
     {
         if (m_done)
             return;
-        while (m_socket->bytesAvailable() > 0 && m_buffer.size() <= Mailbox::MaxCommandBytes)
-            m_buffer += m_socket->read(Mailbox::MaxCommandBytes + 1 - m_buffer.size());
-        const qsizetype end = m_buffer.indexOf('\n');
-        if (end < 0) {
-            if (m_buffer.size() > Mailbox::MaxCommandBytes)
+        for (;;) {
+            if (m_buffer.contains('\n'))
+                break;
+            // A snooze request may be longer than any command word.
+            const int limit = isSnooze() ? SnoozeRequest::MaxBytes : Mailbox::MaxCommandBytes;
+            if (m_buffer.size() > limit) {
                 drop(); // too long for any command: garbage
-            return;
+                return;
+            }
+            if (limit > Mailbox::MaxCommandBytes)
+                m_socket->setReadBufferSize(limit + 1);
+            if (m_socket->bytesAvailable() <= 0)
+                return;
+            m_buffer += m_socket->read(limit + 1 - m_buffer.size());
         }
-        m_done = true;
-        m_idle.stop();
-        const QString text = QString::fromLatin1(m_buffer.left(end));
+        const qsizetype end = m_buffer.indexOf('\n');
         QPointer<QLocalSocket> socket = m_socket;
-        m_deliver(text);
+        QByteArray reply = kAck;
+        if (isSnooze()) {
+            const std::optional<SnoozeRequest> request = SnoozeRequest::decode(QByteArrayView(m_buffer).first(end));
+            if (!request) {
+                drop();
+                return;
+            }
+            m_done = true;
+            m_idle.stop();
+            reply = m_mailbox->snoozeHandler()(*request) + '\n';
+        } else {
+            m_done = true;
+            m_idle.stop();
+            m_deliver(QString::fromLatin1(m_buffer.left(end)));
+        }
         if (!socket)
             return;
         // The sender waits for this: it means the command has been handled.
-        socket->write(kAck);
+        socket->write(reply);
         socket->flush();
         socket->disconnectFromServer();
         m_idle.start(1000); // in case the sender never lets go
@@ -118,7 +118,13 @@ public:
     }
 
 private:
+    bool isSnooze() const
+    {
+        return m_mailbox->snoozeHandler() && m_buffer.startsWith(SnoozeRequest::prefix());
+    }
+
     QLocalSocket* m_socket;
+    Mailbox* m_mailbox;
     std::function<void(const QString&)> m_deliver;
     QTimer m_idle;
     QByteArray m_buffer;
@@ -129,6 +135,26 @@ private:
 } // namespace
 
 namespace SingleInstance {
+
+bool peerIsSameUser(qintptr socketDescriptor)
+{
+#if defined(Q_OS_LINUX)
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    return cred.uid == geteuid();
+#elif defined(Q_OS_UNIX)
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (getpeereid(int(socketDescriptor), &uid, &gid) != 0)
+        return false;
+    return uid == geteuid();
+#else
+    Q_UNUSED(socketDescriptor);
+    return true; // the pipe is created for the current user only
+#endif
+}
 
 QString runtimeFolder()
 {
@@ -287,7 +313,7 @@ QString Mailbox::socketPath() const
 void Mailbox::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (m_openConnections >= MaxConnections || !peerIsSameUser(socket)) {
+        if (m_openConnections >= MaxConnections || !SingleInstance::peerIsSameUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "SnoozeRequest.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -30,6 +33,9 @@ QString mailboxPath(qint64 id);
 // The mailbox id of a mailbox record: its leading decimal digits. 0 (no
 // mailbox) when there are none or they do not make a positive 64-bit number.
 qint64 idFromRecord(const QString& record);
+
+// Whether the other end of a connected local socket runs as this user.
+bool peerIsSameUser(qintptr socketDescriptor);
 
 // How long a second start waits for the running copy to take its command.
 constexpr int SendTimeoutMs = 500;
@@ -69,8 +75,10 @@ private:
 
 // The receiving end of the hand-over. A caller sends a short text ended by a
 // line feed and gets "OK" and a line feed back once every receiver of
-// commandReceived has returned. Anything else (too long, no line feed in
-// time, another user) is dropped unanswered.
+// commandReceived has returned. A snooze request, longer, goes to the snooze
+// handler instead, whose answer word is sent back. Anything else (too long,
+// a malformed request, no line feed in time, another user) is dropped
+// unanswered.
 class Mailbox : public QObject
 {
     Q_OBJECT
@@ -95,6 +103,12 @@ public:
     void setIdleTimeout(int msecs) { m_idleTimeoutMs = msecs; }
     int openConnections() const { return m_openConnections; }
 
+    // Takes a snooze request and answers with one of the SnoozeReply words.
+    // Without a handler a snooze request is garbage like any other long line.
+    using SnoozeHandler = std::function<QByteArray(const SnoozeRequest&)>;
+    void setSnoozeHandler(SnoozeHandler handler) { m_snoozeHandler = std::move(handler); }
+    const SnoozeHandler& snoozeHandler() const { return m_snoozeHandler; }
+
 Q_SIGNALS:
     // The text, decoded as 8-bit characters, without its line feed.
     void commandReceived(const QString& text);
@@ -105,6 +119,7 @@ private:
     QLocalServer* m_server;
     int m_idleTimeoutMs = DefaultIdleTimeoutMs;
     int m_openConnections = 0;
+    SnoozeHandler m_snoozeHandler;
 };
 
 // Reads the mailbox record and hands the running copy the command text. What

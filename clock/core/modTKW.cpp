@@ -40,9 +40,9 @@ void LoadAlarms()
     alarmFile().load(Alarms);
 }
 
-void SaveAlarms()
+bool SaveAlarms()
 {
-    alarmFile().save(Alarms);
+    return alarmFile().save(Alarms);
 }
 
 bool FileExists(const QString& path)

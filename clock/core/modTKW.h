@@ -30,8 +30,9 @@ AlarmFile& alarmFile();
 
 // File to table. Never reads an older file over alarms a failed save still holds.
 void LoadAlarms();
-// Table to file, sorted, replacing the file atomically.
-void SaveAlarms();
+// Table to file, sorted, replacing the file atomically. False when the file
+// was not written (the table keeps the alarms and saving is tried again).
+bool SaveAlarms();
 
 // True when the file can be opened for reading (it is closed again at once).
 bool FileExists(const QString& path);

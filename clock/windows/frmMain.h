@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class InstanceLock;
 class Mailbox;
 class QAction;
 class QComboBox;
+struct SnoozeRequest;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -83,6 +85,9 @@ public:
     void ScanAlarms();
     void FireAlarm(int slot);
     static QString popupProgram();
+    // A snoozed alarm from a popup: stored with the usual save, load and
+    // list; the answer is one of the SnoozeReply words (frmMain_snooze.cpp).
+    QByteArray AddSnoozedAlarm(const SnoozeRequest& request);
     // Popups the clock had to show itself because the popup program would not start.
     QList<QPointer<QWidget>> ownPopups() const { return m_ownPopups; }
 
@@ -242,6 +247,7 @@ private:
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
     QList<QPointer<QWidget>> m_ownPopups;
+    QStringList m_snoozeIds; // of the snoozed alarms taken lately
 
     // Stopwatch and egg timer.
     void wireStopwatch();

@@ -63,6 +63,7 @@ void frmMain::recordMailbox()
     m_mailbox = new Mailbox(this);
     m_mailbox->setObjectName(QStringLiteral("mailbox"));
     connect(m_mailbox, &Mailbox::commandReceived, txtCommand, &QLineEdit::setText);
+    m_mailbox->setSnoozeHandler([this](const SnoozeRequest& request) { return AddSnoozedAlarm(request); });
     if (!m_mailbox->listen(id))
         qWarning("Tickwell: a second start cannot reach this copy: %s", qPrintable(m_mailbox->errorString()));
     // Written through at once, so a copy started right after finds it.

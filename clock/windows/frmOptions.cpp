@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QSpinBox>
 #include <QStringList>
 
 namespace
@@ -79,6 +80,16 @@ void frmOptions::createControls()
         this, "ckEggLimit", QStringLiteral("Limit Egg Timer Beep to 30 Seconds"), twipsRect(600, 1140, 3015, 315));
     ck24HrAlarm = checkBox(
         this, "ck24HrAlarm", QStringLiteral("Use 24 Hour Format for Setting Alarms"), twipsRect(600, 1560, 3255, 315));
+    ckSnooze = checkBox(
+        this, "ckSnooze", QStringLiteral("Offer &Snooze in alarm popups"), twipsRect(600, 1980, 2610, 315));
+    txtSnoozeMinutes = new QSpinBox(this);
+    txtSnoozeMinutes->setObjectName(QStringLiteral("txtSnoozeMinutes"));
+    txtSnoozeMinutes->setGeometry(twipsRect(3255, 1965, 900, 345));
+    txtSnoozeMinutes->setRange(SettingsStore::MinSnoozeMinutes, SettingsStore::MaxSnoozeMinutes);
+    txtSnoozeMinutes->setSuffix(QStringLiteral(" min"));
+    txtSnoozeMinutes->setAccessibleName(QStringLiteral("Snooze minutes"));
+    txtSnoozeMinutes->setAccessibleDescription(QStringLiteral("How long a snoozed alarm waits before it comes back"));
+    connect(ckSnooze, &QCheckBox::toggled, txtSnoozeMinutes, &QWidget::setEnabled);
     ARCmdOK = button(this, "ARCmdOK", QStringLiteral("OK"), twipsRect(765, 2640, 1005, 375));
     ARCmdCancel = button(this, "ARCmdCancel", QStringLiteral("Cancel"), twipsRect(2160, 2640, 1005, 375));
     // Enter takes the options, Escape leaves them, wherever the focus is.
@@ -90,6 +101,8 @@ void frmOptions::createControls()
     setTabOrder(ckEggLimit, ARCmdOK);
     setTabOrder(ARCmdOK, ARCmdCancel);
     setTabOrder(ARCmdCancel, ck24HrAlarm);
+    setTabOrder(ck24HrAlarm, ckSnooze);
+    setTabOrder(ckSnooze, txtSnoozeMinutes);
     ckStartWithWindows->setFocus();
 
     connect(ARCmdOK, &QAbstractButton::clicked, this, &frmOptions::ARCmdOK_Click);
@@ -113,6 +126,11 @@ void frmOptions::Form_Load()
     ckAlwaysOnTop->setChecked(store.alwaysOnTop());
     ckEggLimit->setChecked(store.eggLimit());
     ck24HrAlarm->setChecked(store.twentyFourHourAlarm());
+    m_loadedSnooze = store.snooze();
+    m_loadedSnoozeMinutes = store.snoozeMinutes();
+    ckSnooze->setChecked(m_loadedSnooze);
+    txtSnoozeMinutes->setValue(m_loadedSnoozeMinutes);
+    txtSnoozeMinutes->setEnabled(m_loadedSnooze);
     ActiveForm1->setOnTop(modTKW::OnTopOption);
     SetButtonColours(this);
 }
@@ -142,6 +160,8 @@ void frmOptions::ARCmdOK_Click()
     const bool alwaysOnTop = ticked(ckAlwaysOnTop);
     const bool eggLimit = ticked(ckEggLimit);
     const bool twentyFourHour = ticked(ck24HrAlarm);
+    const bool snooze = ticked(ckSnooze);
+    const int snoozeMinutes = txtSnoozeMinutes->value();
 
     // 1. Done on every OK, changed or not.
     const std::unique_ptr<LogonStartList> machineWide = createMachineWideLogonStartList();
@@ -155,6 +175,10 @@ void frmOptions::ARCmdOK_Click()
     store.setEggLimit(eggLimit);
     // 4.
     store.setTwentyFourHourAlarm(twentyFourHour);
+    if (snooze != m_loadedSnooze)
+        store.setSnooze(snooze);
+    if (snoozeMinutes != m_loadedSnoozeMinutes)
+        store.setSnoozeMinutes(snoozeMinutes);
     // 5.
     ActiveForm1->setOnTop(modTKW::OnTopOption);
 
@@ -170,7 +194,8 @@ void frmOptions::ARCmdOK_Click()
     }
     // The store reports no reason; reading back shows whether the choices are there.
     const bool stored = store.startWithWindows() == startWithWindows && store.alwaysOnTop() == alwaysOnTop
-        && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour;
+        && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour
+        && store.snooze() == snooze && store.snoozeMinutes() == snoozeMinutes;
     if (!stored) {
         if (!problems.isEmpty())
             problems << QString();

@@ -7,6 +7,7 @@
 class ActiveForm;
 class ButtonPlus;
 class QCheckBox;
+class QSpinBox;
 
 // The four options of the clock. Reads them afresh at every opening; OK
 // stores all four and redoes the log-on registration, Cancel and the close
@@ -37,10 +38,14 @@ public:
     QCheckBox* ckStartWithWindows = nullptr;
     QCheckBox* ckEggLimit = nullptr;
     QCheckBox* ck24HrAlarm = nullptr;
+    // Snooze in the alarm popups, and its minutes beside it.
+    QCheckBox* ckSnooze = nullptr;
+    QSpinBox* txtSnoozeMinutes = nullptr;
     ButtonPlus* ARCmdOK = nullptr;
     ButtonPlus* ARCmdCancel = nullptr;
 
-    static constexpr int ClientWidthTwips = 3900;
+    // Wider than designed, for the minutes beside the snooze choice.
+    static constexpr int ClientWidthTwips = 4380;
     static constexpr int ClientHeightTwips = 3210;
 
 private:
@@ -51,4 +56,8 @@ private:
     QPoint m_mainInset; // from there to its inner rectangle
     QString m_programFolder;
     QString m_programFileName;
+    // As read at load: the snooze keys are written only when changed, so a
+    // user who leaves them alone keeps the settings file as it was.
+    bool m_loadedSnooze = false;
+    int m_loadedSnoozeMinutes = 0;
 };

@@ -43,12 +43,16 @@ setalarm  ARCmdSet        720  2760 1035  375 30 tblr
 setalarm  lblRepeat       180  3285 855   255  0 tbr
 options   ARCmdOK         765  2640 1005  375 30 tblr
 options   ARCmdCancel     2160 2640 1005  375 30 tblr
+options   ckSnooze        600  1980 2610  315  0 tbr
 about     Label7          120  2130 3615  255  0 tblr
 about     Label8          120  2400 3615  255  0 tblr
 help      cmdOK           1575 3840 975   375 30 tblr
 popup     lblAlarmMsg     150   240 3570 -930  0 tbr
 popup     ARCmdOK         1440 -570 975   375 30 tblr
 longpopup lblAlarmMsg     150   240 3570 -930  0 tbrm
+snooze    lblAlarmMsg     150   240 3570 -930  0 tbr
+snooze    ARCmdOK         825  -570 975   375 30 tblr
+snooze    ARCmdSnooze     2085 -570 975   375 30 tblr
 xftdpi    ARCmdTabs1      998   30  949   330  0 tblr
 xftdpi    ARCmdOptions    60   2670 885   375 30 tblr
 xftdpi    lblMainURL      600  4095 2655  255  0 tblr
@@ -129,6 +133,10 @@ for s in 1 2; do
 
     popup "$s" popup "Buy eggs, jam and pepper"
     popup "$s" longpopup "Take the long yellow bag of grapes, a jug of juice and the spare keys[vbCrLf]to Gaby, then pay the quarterly gym fee by Friday"
+    # With Snooze offered, Snooze beside OK.
+    printf '[Options]\nSnooze=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
+    popup "$s" snooze "Buy eggs, jam and pepper"
+    rm -f "$XDG_CONFIG_HOME/TKW.ini"
 done
 
 # A desktop that asks for 192 dots per inch through Xft.dpi instead: the
