@@ -53,15 +53,14 @@ gone() { [ -z "$(due_of "$1")" ]; }
 e2e_spawn "$prog/TKW"
 clock=$!
 e2e_wait_window Tickwell 15 >/dev/null || e2e_fail "the clock window did not appear"
-"$prog/klaxor" "Stretch your legs¤$E2E_TMP/tone 1.wav" &
+e2e_spawn "$prog/klaxor" "Stretch your legs¤$E2E_TMP/tone 1.wav"
 popup=$!
-E2E_PIDS+=($popup)
 wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "the snooze popup did not appear"
 pressed=$(date +%s)
 xdotool windowactivate --sync "$wid" key alt+s
 e2e_wait_for 10 sh -c "! kill -0 $popup" || e2e_fail "Snooze did not close the popup"
 due=$(due_of "Stretch your legs")
-[ -n "$due" ] && [ $((due - pressed)) -ge 59 ] && [ $((due - pressed)) -le 62 ] \
+[ -n "$due" ] && [ $((due - pressed)) -ge 59 ] && [ $((due - pressed)) -le $((60 + $(e2e_secs 2))) ] \
     || e2e_fail "the snoozed alarm is not in alarms.dat a minute on: $(cat "$prog/alarms.dat")"
 back=$(e2e_wait_window "Tickwell Alarm !!!" 75) || e2e_fail "the snoozed alarm did not come back"
 e2e_wait_for 5 gone "Stretch your legs" || e2e_fail "the alarm that came back is still in alarms.dat"
@@ -72,9 +71,8 @@ kill "${E2E_PIDS[-1]}"
 printf '[Options]\nSnooze=True\nSnoozeMinutes=60\n' >"$XDG_CONFIG_HOME/TKW.ini"
 kill $clock
 e2e_wait_for 10 sh -c "! kill -0 $clock" || e2e_fail "the clock did not end"
-"$prog/klaxor" "Nobody minding the clock¤" &
+e2e_spawn "$prog/klaxor" "Nobody minding the clock¤"
 popup=$!
-E2E_PIDS+=($popup)
 wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "the popup did not appear"
 xdotool windowactivate --sync "$wid" key alt+s
 e2e_wait_for 10 sh -c "! kill -0 $popup" || e2e_fail "Snooze without a clock did not close the popup"
