@@ -7,9 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 hogs=()
+run=
 stop_hogs() {
-    [ ${#hogs[@]} -gt 0 ] && kill "${hogs[@]}" 2>/dev/null
-    wait "${hogs[@]}" 2>/dev/null
+    [ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null || true
+    [ ${#hogs[@]} -gt 0 ] || return 0
+    kill "${hogs[@]}" 2>/dev/null || true
+    # Killed, they end with 143: under errexit that must not become ours.
+    wait "${hogs[@]}" 2>/dev/null || true
     hogs=()
 }
 # The script's own status, not that of the last loop stopped.
@@ -27,6 +31,11 @@ echo "test-under-load: $(nproc) busy loops running (pids ${hogs[*]})"
 
 start=$SECONDS
 rc=0
-bash scripts/test.sh "$@" || rc=$?
+# In a process group of its own, so that a signal to this script stops the
+# whole run (bash would otherwise finish the command before its trap).
+setsid bash scripts/test.sh "$@" &
+run=$!
+wait "$run" || rc=$?
+run=
 echo "test-under-load: scripts/test.sh ended with $rc after $((SECONDS - start)) s"
 exit $rc
