@@ -24,9 +24,7 @@ QByteArray frmMain::AddSnoozedAlarm(const SnoozeRequest& request)
     if (!modTKW::SaveAlarms()) {
         // Not in the file: the popup stays open and says so, so the table
         // must not keep it either, or it would come back as well.
-        modTKW::Alarms.AlarmDue[slot] = 0;
-        modTKW::Alarms.AlarmMessage[slot].clear();
-        modTKW::Alarms.AlarmSound[slot].clear();
+        modTKW::Alarms.set(slot, {});
         return SnoozeReply::Failed;
     }
     modTKW::LoadAlarms();
