@@ -5,6 +5,7 @@
 #   bench_init                 temporary folders, Xvfb + openbox, mapwatch built
 #   median / worst             of the numbers on standard input, one a line
 #   peer_ensure                installs GNOME Clocks and the D-Bus daemon if missing
+#   floor_ensure / floor_version  installs xclock (x11-apps) if missing; its version
 #   peer_session               a private D-Bus session bus, which the peer
 #                              needs; both clocks are started under it
 #   new_session_bus            another one; its address in BUS_ADDRESS
@@ -59,6 +60,16 @@ peer_ensure() {
     { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2 || true
     peer_present
 }
+# xclock is the floor for a clock window on X; also only ever needed here.
+floor_ensure() {
+    command -v xclock >/dev/null && return 0
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    local install=($sudo apt-get install -y --no-install-recommends x11-apps)
+    { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2
+}
+floor_version() { dpkg-query -W -f '${Version}' x11-apps 2>/dev/null; }
+
 peer_present() { command -v gnome-clocks >/dev/null && command -v dbus-daemon >/dev/null; }
 
 # A session bus of our own: its daemon is stopped with the rest, and what it
