@@ -2,7 +2,8 @@
 # Runs every benchmark against the built programs (build/bin, or $TKW_BIN_DIR)
 # and writes RESULTS.md beside this script, with the machine and how busy it
 # was around each benchmark. A benchmark that fails leaves a note in its
-# place and the others still run.
+# place and the others still run. Whatever RESULTS.md holds from the line
+# "<!-- kept by run-all.sh -->" on (studies written by hand) is carried over.
 # Usage: run-all.sh [--quick]   (shorter runs, for trying the scripts out)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,6 +51,7 @@ bench() {
     bench "Help file reader" rtf-reader.sh
     bench "Scale: 100 alarms" scale.sh
     bench "Snooze" snooze.sh
+    if [ -f "$out" ]; then sed -n '/^<!-- kept by run-all.sh -->$/,$p' "$out"; fi
 } >"$out.new"
 mv "$out.new" "$out"
 cat "$out"
