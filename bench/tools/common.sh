@@ -52,21 +52,21 @@ median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.15g\n", (NR % 2) ? v[(N
 worst() { sort -n | tail -1; }
 
 # The peer is only ever needed here, never by the tests.
-peer_ensure() {
-    peer_present && return 0
+# Installs the packages, updating the package lists only when that fails.
+apt_install() {
     local sudo=
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    local install=($sudo apt-get install -y --no-install-recommends gnome-clocks dbus libglib2.0-bin)
-    { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2 || true
+    local install=($sudo apt-get install -y --no-install-recommends "$@")
+    { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2
+}
+peer_ensure() {
+    peer_present && return 0
+    apt_install gnome-clocks dbus libglib2.0-bin || true
     peer_present
 }
 # xclock is the floor for a clock window on X; also only ever needed here.
 floor_ensure() {
-    command -v xclock >/dev/null && return 0
-    local sudo=
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    local install=($sudo apt-get install -y --no-install-recommends x11-apps)
-    { "${install[@]}" || { $sudo apt-get update && "${install[@]}"; }; } >&2
+    command -v xclock >/dev/null || apt_install x11-apps
 }
 floor_version() { dpkg-query -W -f '${Version}' x11-apps 2>/dev/null; }
 
