@@ -1,4 +1,4 @@
-#include "Beep.h"
+#include "ToneBeeper.h"
 #include "FakeBeeper.h"
 #include "TestSandbox.h"
 

@@ -1,5 +1,5 @@
 #include "FakeSoundPlayer.h"
-#include "Sound.h"
+#include "SoundOutput.h"
 #include "TestSandbox.h"
 
 #include <QApplication>

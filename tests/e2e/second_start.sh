@@ -253,7 +253,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     other=$(mktemp -d /tmp/tkw-e2e-other.XXXXXX)
     trap 'rm -rf "$other"; e2e_cleanup' EXIT
     mkdir -p "$other/prog" "$other/home/.config" "$other/tmp"
-    cp -p "$prog"/* "$other/prog/"
+    cp -pr "$prog"/* "$other/prog/"
     printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$other/home/.config/Tickwell.ini"
     chown -R nobody "$other"
     chmod 755 "$other"
