@@ -1,6 +1,6 @@
 #include "Sound.h"
 
-#include "SoundModule.h"
+#include "Modules.h"
 
 
 namespace {
@@ -20,7 +20,7 @@ SoundPlayer& SoundPlayer::instance()
 {
     if (g_override)
         return *g_override;
-    if (SoundPlayer* real = SoundModule::shared<SoundPlayer>("tkwNewSoundPlayer"))
+    if (SoundPlayer* real = Modules::shared<SoundPlayer>("tickwell-sound", "tkwNewSoundPlayer"))
         return *real;
     static NoSoundPlayer none;
     return none;

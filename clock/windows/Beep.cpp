@@ -1,6 +1,6 @@
 #include "Beep.h"
 
-#include "SoundModule.h"
+#include "Modules.h"
 
 #include <QApplication>
 
@@ -19,7 +19,7 @@ Beeper& Beeper::instance()
 {
     if (g_override)
         return *g_override;
-    if (Beeper* real = SoundModule::shared<Beeper>("tkwNewBeeper"))
+    if (Beeper* real = Modules::shared<Beeper>("tickwell-sound", "tkwNewBeeper"))
         return *real;
     static BellBeeper bell;
     return bell;

@@ -261,8 +261,8 @@ e2e_program_folder() {
     for f in "$TKW_BIN_DIR"/*; do
         [ -f "$f" ] && cp -p "$f" "$dir/"
     done
-    # The sound library, loaded from beside the programs.
-    cp -pr "$TKW_BIN_DIR/sound" "$dir/"
+    # The libraries loaded on first use, from beside the programs.
+    cp -pr "$TKW_BIN_DIR/modules" "$dir/"
 }
 
 # Replaces the popup in a program folder by a stand-in that records each
