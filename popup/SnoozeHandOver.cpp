@@ -2,13 +2,13 @@
 
 #include "AppPaths.h"
 #include "LogonStart.h"
+#include "MailboxClient.h"
 #include "ProcessLauncher.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SnoozeRequest.h"
 
 #include <QDir>
-#include <QLocalSocket>
 
 namespace {
 // "FAILED" and its line feed, with room to spare; more is not an answer.
@@ -56,16 +56,20 @@ void SnoozeHandOver::attempt()
         return;
     }
     m_reply.clear();
-    m_socket = new QLocalSocket(this);
-    connect(m_socket, &QLocalSocket::connected, this, &SnoozeHandOver::connected);
-    connect(m_socket, &QLocalSocket::readyRead, this, &SnoozeHandOver::readReply);
-    connect(m_socket, &QLocalSocket::disconnected, this, [this] { lost(false); });
-    connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
+    m_socket = MailboxClient::open(this, {
+        .connected = [this] { connected(); },
+        .readyRead = [this] { readReply(); },
+        .disconnected = [this] { lost(false); },
         // Refused or missing: no clock listens there. Anything else (a full
         // queue, a closed connection) is a clock that is busy or going away.
-        lost(error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError);
+        .failed = [this](bool nobodyThere) { lost(nobodyThere); },
     });
-    m_socket->connectToServer(path);
+    if (!m_socket) {
+        // No way to reach a clock: starting one would not help.
+        finish(Outcome::Failed);
+        return;
+    }
+    m_socket->connectToMailbox(path);
 }
 
 void SnoozeHandOver::connected()
@@ -123,10 +127,7 @@ void SnoozeHandOver::dropSocket()
 {
     if (!m_socket)
         return;
-    // Called from the socket's own signals: it goes once they are done.
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
+    m_socket->close();
     m_socket = nullptr;
 }
 

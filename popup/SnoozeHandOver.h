@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTimer>
 
-class QLocalSocket;
+class MailboxClient;
 
 // Hands a snoozed alarm to the running clock over its mailbox and waits for
 // the clock's answer, without blocking the window. When no clock answers, it
@@ -48,7 +48,7 @@ private:
 
     QByteArray m_line;
     QByteArray m_reply;
-    QLocalSocket* m_socket = nullptr;
+    MailboxClient* m_socket = nullptr;
     QTimer m_retry;
     QTimer m_deadline;
     bool m_clockStarted = false;

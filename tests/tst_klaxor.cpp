@@ -8,7 +8,7 @@
 #include "FakeSoundPlayer.h"
 #include "FakeSystemInfo.h"
 #include "Settings.h"
-#include "SingleInstance.h"
+#include "Mailbox.h"
 #include "SnoozeHandOver.h"
 #include "SystemColours.h"
 #include "TestSandbox.h"

@@ -1,5 +1,5 @@
 #include "Settings.h"
-#include "SingleInstance.h"
+#include "Mailbox.h"
 #include "TestSandbox.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "Main.h"
 #include "NotificationArea.h"
 #include "Settings.h"
-#include "SingleInstance.h"
+#include "Mailbox.h"
 #include "SnoozeRequest.h"
 #include "TestSandbox.h"
 #include "frmMain.h"

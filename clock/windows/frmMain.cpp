@@ -16,7 +16,7 @@
 #include "ProgramIcon.h"
 #include "Promotion.h"
 #include "Settings.h"
-#include "SingleInstance.h"
+#include "Mailbox.h"
 #include "SystemColours.h"
 #include "TabStrip.h"
 #include "Twips.h"

@@ -6,7 +6,7 @@
 
 #include "ActiveForm.h"
 #include "Settings.h"
-#include "SingleInstance.h"
+#include "Mailbox.h"
 #include "modTKW.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 //                     keeps the lock until standard input closes or it is killed
 //   send ID TEXT MS   sends TEXT to mailbox ID; exit 0 when acknowledged
 //   prev TEXT         SendToPrevInstance(TEXT) through the mailbox record
-#include "SingleInstance.h"
+#include "Mailbox.h"
 
 #include <QCoreApplication>
 
