@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # How fast an alarm reaches the screen, under Xvfb with openbox:
-#  - from starting klaxor to its window being viewable (10 runs);
+#  - from starting klaxor to its window being viewable (10 runs, in turns
+#    with xclock, the bare X clock);
 #  - from the start of an alarm's due second to its popup being viewable,
 #    for 20 alarms due one per second, fired by the real clock.
 # Prints a Markdown section; run-all.sh collects it into RESULTS.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${TKW_BIN_DIR:-$here/../build/bin}
-export TKW_BIN_DIR=$bin
-source "$here/../tests/e2e/lib.sh"
+source "$here/tools/common.sh"
+floor_ensure
 e2e_init
 e2e_start_desktop
 export TZ=UTC
@@ -16,25 +16,15 @@ export TZ=UTC
 cc -O2 -o "$E2E_TMP/mapwatch" "$here/tools/mapwatch.c" -lX11
 watch() { "$E2E_TMP/mapwatch" "$@"; }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# 1. klaxor start to window.
-starts=()
+# 1. klaxor start to window, in turns with xclock, the floor for a window on X.
+starts=() floor=()
 for i in $(seq 10); do
-    watch "Tickwell Alarm !!!" 1 10 >"$E2E_TMP/seen" &
-    wpid=$!
-    e2e_wait_for 5 grep -q ready "$E2E_TMP/seen"
-    t0=$(date +%s%3N)
-    "$bin/klaxor" "Bench $i" &
-    pid=$!
-    wait $wpid || true
-    t1=$(sed -n 2p "$E2E_TMP/seen")
-    starts+=($((t1 - t0)))
-    kill $pid
-    wait $pid 2>/dev/null || true
+    starts+=("$(time_to_window "Tickwell Alarm !!!" "$bin/klaxor" "Bench $i")")
+    floor+=("$(time_to_window xclock xclock)")
 done
 start_median=$(printf '%s\n' "${starts[@]}" | median)
 start_max=$(printf '%s\n' "${starts[@]}" | sort -n | tail -1)
+floor_median=$(printf '%s\n' "${floor[@]}" | median)
 
 # 2. Due second to popup, fired by the clock.
 prog=$E2E_TMP/prog
@@ -65,8 +55,10 @@ cat <<MD
 
 | Measure | Runs | Median | Worst | Goal |
 |---|---|---|---|---|
-| klaxor start to window viewable | ${#starts[@]} | ${start_median} ms | ${start_max} ms | under 150 ms |
-| due second to popup viewable | ${#lat[@]} | ${lat_median} ms | ${lat_max} ms | every one under 650 ms |
+| klaxor start to window viewable | ${#starts[@]} | ${start_median} ms | ${start_max} ms | under 150 ms, and at most 1.5 × xclock |
+| xclock $(floor_version) start to window viewable, in turns with klaxor | ${#floor[@]} | ${floor_median} ms | $(printf '%s\n' "${floor[@]}" | sort -n | tail -1) ms | |
+| due second to popup viewable | ${#lat[@]} | ${lat_median} ms | ${lat_max} ms | every one under 650 ms; the worst at most 100 ms |
 
+klaxor ÷ xclock, medians: **$(ratio "$start_median" "$floor_median")**.
 Due-second latencies, in order: ${lat[*]} ms.
 MD
