@@ -15,7 +15,7 @@ class QObject;
 class MailboxClient
 {
 public:
-    // Called from the event loop; close() may be called from any of them.
+    // Called from the event loop; any of them may call close().
     struct Handlers {
         std::function<void()> connected;
         std::function<void()> readyRead;
