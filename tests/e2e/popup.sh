@@ -2,8 +2,8 @@
 # message, the sound plays once, whole and not looped, while the window stays
 # open, and OK ends the program. Without an argument it only says how to run it.
 # With Snooze on, Alt+S hands the alarm to the clock, which stores it and
-# fires it again; with no clock running the popup starts one; sixty popups
-# snoozed at once give sixty alarms.
+# fires it again; with no clock running the popup starts one; without its
+# modules it still opens; sixty popups snoozed at once give sixty alarms.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -80,6 +80,20 @@ clock=$(pgrep -f -x "$prog/TKW" || true)
 [ -n "$clock" ] || e2e_fail "the popup did not start the clock"
 E2E_PIDS+=($clock)
 [ -n "$(due_of "Nobody minding the clock")" ] || e2e_fail "not in alarms.dat: $(cat "$prog/alarms.dat")"
+
+# A program folder that has lost its modules: the popup still comes up, and
+# Snooze, with no way to reach the clock, says so at once and leaves it open.
+bare="$E2E_TMP/without modules"
+e2e_program_folder "$bare"
+rm -r "$bare/modules"
+e2e_spawn "$bare/klaxor" "No modules here¤$E2E_TMP/tone 1.wav"
+popup=$!
+wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "the popup did not appear without its modules"
+xdotool windowactivate --sync "$wid" key alt+s
+e2e_never 2 sh -c "! kill -0 $popup" || e2e_fail "Snooze without the mailbox module closed the popup"
+[ -z "$(due_of "No modules here")" ] || e2e_fail "an alarm was snoozed without the mailbox module"
+xdotool windowactivate --sync "$wid" key Return
+e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "OK did not end the popup without its modules"
 
 # Sixty at once: none lost, none doubled.
 many=()
