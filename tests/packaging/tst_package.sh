@@ -52,7 +52,7 @@ program="$root/usr/lib/tickwell"
 for f in TKW klaxor; do
     check "usr/lib/tickwell/$f is an executable" test -x "$program/$f" -a -f "$program/$f"
 done
-for f in SPKGLISS.WAV hand.ico TKW.ico; do
+for f in SPKGLISS.WAV hand.ico TKW.ico modules/libtickwell-sound.so modules/libtickwell-mailbox.so; do
     check "usr/lib/tickwell/$f" test -s "$program/$f"
 done
 check "nothing else in the program folder is executable" \
