@@ -10,7 +10,7 @@
 namespace {
 
 // Tried once: a missing library stays missing for the life of the program.
-QLibrary* load(const QByteArray& name)
+std::unique_ptr<QLibrary> load(const QByteArray& name)
 {
     // The copy beside the programs first, so a build never mixes with an
     // installed copy; then the system's library path.
@@ -18,11 +18,11 @@ QLibrary* load(const QByteArray& name)
     auto library = std::make_unique<QLibrary>(QCoreApplication::applicationDirPath() + QStringLiteral("/modules/")
                                               + fileName);
     if (library->load())
-        return library.release();
+        return library;
     const QString besideError = library->errorString();
     library->setFileName(fileName);
     if (library->load())
-        return library.release();
+        return library;
     qWarning("Tickwell: the module %s cannot be loaded: %s", name.constData(), qPrintable(besideError));
     return nullptr;
 }
@@ -32,7 +32,8 @@ QLibrary* load(const QByteArray& name)
 QFunctionPointer Modules::resolve(const char* library, const char* symbol)
 {
     static QMutex mutex;
-    static std::map<QByteArray, QLibrary*> loaded;
+    // Destroying a QLibrary leaves its library loaded.
+    static std::map<QByteArray, std::unique_ptr<QLibrary>> loaded;
     const QMutexLocker locker(&mutex);
     const QByteArray name(library);
     auto it = loaded.find(name);
