@@ -9,11 +9,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tools/common.sh"
 floor_ensure
-e2e_init
-e2e_start_desktop
+bench_init
 export TZ=UTC
 
-cc -O2 -o "$E2E_TMP/mapwatch" "$here/tools/mapwatch.c" -lX11
 watch() { "$E2E_TMP/mapwatch" "$@"; }
 
 # 1. klaxor start to window, in turns with xclock, the floor for a window on X.
@@ -23,7 +21,7 @@ for i in $(seq 10); do
     floor+=("$(time_to_window xclock xclock)")
 done
 start_median=$(printf '%s\n' "${starts[@]}" | median)
-start_max=$(printf '%s\n' "${starts[@]}" | sort -n | tail -1)
+start_max=$(printf '%s\n' "${starts[@]}" | worst)
 floor_median=$(printf '%s\n' "${floor[@]}" | median)
 
 # 2. Due second to popup, fired by the clock.
@@ -48,7 +46,7 @@ for t in $(sed 1d "$E2E_TMP/seen"); do
 done
 pkill -f "$prog/klaxor" || true
 lat_median=$(printf '%s\n' "${lat[@]}" | median)
-lat_max=$(printf '%s\n' "${lat[@]}" | sort -n | tail -1)
+lat_max=$(printf '%s\n' "${lat[@]}" | worst)
 
 cat <<MD
 ## Alarm popup
@@ -56,7 +54,7 @@ cat <<MD
 | Measure | Runs | Median | Worst | Goal |
 |---|---|---|---|---|
 | klaxor start to window viewable | ${#starts[@]} | ${start_median} ms | ${start_max} ms | under 150 ms, and at most 1.5 × xclock |
-| xclock $(floor_version) start to window viewable, in turns with klaxor | ${#floor[@]} | ${floor_median} ms | $(printf '%s\n' "${floor[@]}" | sort -n | tail -1) ms | |
+| xclock $(floor_version) start to window viewable, in turns with klaxor | ${#floor[@]} | ${floor_median} ms | $(printf '%s\n' "${floor[@]}" | worst) ms | |
 | due second to popup viewable | ${#lat[@]} | ${lat_median} ms | ${lat_max} ms | every one under 650 ms; the worst at most 100 ms |
 
 klaxor ÷ xclock, medians: **$(ratio "$start_median" "$floor_median")**.
