@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QStringList>
 
@@ -49,17 +50,31 @@ bool hasStyle(const QString& family, bool bold)
 }
 
 // The first family of the list the font database knows and can draw as
-// asked, else an empty string.
+// asked, else an empty string. Each answer is kept: asking the database runs
+// fontconfig's substitution rules, and every control of the main window asks
+// before its first frame. The fonts do not change while the program runs,
+// only the scale may.
 QString firstKnown(std::initializer_list<QString> families, bool bold = false)
 {
+    static QHash<QString, QString> chosen;
+    const bool atDesignScale = std::abs(drawingScale() - 1.0) < 0.01;
+    QString key = QLatin1String(atDesignScale ? "1" : "0") + QLatin1String(bold ? "b" : "r");
+    for (const QString& family : families)
+        key += QLatin1Char('\n') + family;
+    const auto found = chosen.constFind(key);
+    if (found != chosen.constEnd())
+        return *found;
+    QString result;
     for (const QString& family : families) {
         if (family.isEmpty() || !QFontDatabase::hasFamily(family))
             continue;
-        const bool asDesigned = std::abs(drawingScale() - 1.0) < 0.01 && hasStyle(family, bold);
-        if (asDesigned || !bitmapOnly(family))
-            return family;
+        if ((atDesignScale && hasStyle(family, bold)) || !bitmapOnly(family)) {
+            result = family;
+            break;
+        }
     }
-    return QString();
+    chosen.insert(key, result);
+    return result;
 }
 
 QFont sized(const QString& family, qreal pt)
