@@ -4,11 +4,12 @@
 #include "SnoozeRequest.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace SingleInstance {
 
@@ -27,6 +28,10 @@ bool send(qint64 id, const QString& text, int timeoutMs = SendTimeoutMs);
 // handler instead, whose answer word is sent back. Anything else (too long,
 // a malformed request, no line feed in time, another user) is dropped
 // unanswered.
+//
+// Both ends speak to a plain local stream socket through the event loop
+// rather than through Qt Network: the clock would otherwise load that
+// library and its eight dependencies at every start for this alone.
 class Mailbox : public QObject
 {
     Q_OBJECT
@@ -63,8 +68,12 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
+    void close();
 
-    QLocalServer* m_server;
+    int m_socket = -1;
+    QPointer<QSocketNotifier> m_notifier;
+    QString m_path;
+    QString m_error;
     int m_idleTimeoutMs = DefaultIdleTimeoutMs;
     int m_openConnections = 0;
     SnoozeHandler m_snoozeHandler;
