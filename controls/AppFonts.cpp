@@ -65,8 +65,12 @@ QString firstKnown(std::initializer_list<QString> families, bool bold = false)
     if (found != chosen.constEnd())
         return *found;
     QString result;
+    QStringList tried; // a clone's family is often next in the list by name
     for (const QString& family : families) {
-        if (family.isEmpty() || !QFontDatabase::hasFamily(family))
+        if (family.isEmpty() || tried.contains(family))
+            continue;
+        tried << family;
+        if (!QFontDatabase::hasFamily(family))
             continue;
         if ((atDesignScale && hasStyle(family, bold)) || !bitmapOnly(family)) {
             result = family;
