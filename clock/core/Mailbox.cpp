@@ -118,6 +118,9 @@ public:
             return;
         }
         const qsizetype end = m_buffer.indexOf('\n');
+        // Whatever follows the line is never read; unheard, it would wake
+        // the event loop over and over while a handler runs one.
+        m_readable.setEnabled(false);
         // The handlers may run an event loop, in which this mailbox can go.
         const QPointer<MailboxConnection> self(this);
         QByteArray reply = kAck;
