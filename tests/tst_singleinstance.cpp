@@ -394,8 +394,10 @@ private Q_SLOTS:
     {
         const QString path = SingleInstance::mailboxPath(kId);
         QVERIFY(leaveDeadSocket(path));
+        QVERIFY(leaveDeadSocket(path + QStringLiteral(".new"))); // died while opening its own
         Mailbox box;
         QVERIFY(box.listen(kId));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
         QSignalSpy received(&box, &Mailbox::commandReceived);
         RawCaller caller(path);
         caller.socket.write("WakeUp\n");

@@ -29,9 +29,9 @@ bool send(qint64 id, const QString& text, int timeoutMs = SendTimeoutMs);
 // a malformed request, no line feed in time, another user) is dropped
 // unanswered.
 //
-// Both ends speak to a plain local stream socket through the event loop
-// rather than through Qt Network: the clock would otherwise load that
-// library and its eight dependencies at every start for this alone.
+// The mailbox and the second start's sender use a plain local stream socket
+// rather than Qt Network: the clock would otherwise load that library and
+// its eight dependencies at every start for this alone.
 class Mailbox : public QObject
 {
     Q_OBJECT
