@@ -74,7 +74,7 @@ Medians of the runs, in MB (10⁶ bytes). The goals are for the resident set.
 | Program | Runs | Resident set | Proportional set | Goal |
 |---|---|---|---|---|
 $(row "TKW, 10 s idle on the Clock tab" "$E2E_TMP/tkw" "at most 32 MB, and smaller than the peer")
-$(row "klaxor, showing a message" "$E2E_TMP/klaxor" "at most 30 MB, and smaller than the peer")
+$(row "klaxor, showing a message, 10 s after its sound began" "$E2E_TMP/klaxor" "at most 30 MB, and smaller than the peer")
 $(row "xclock $(floor_version), 10 s idle" "$E2E_TMP/xclock" "")
 $([ -n "$peer" ] && row "GNOME Clocks $(dpkg-query -W -f '${Version}' gnome-clocks 2>/dev/null), 10 s idle on its first page" "$E2E_TMP/peer" "" || echo "| GNOME Clocks | not measured: it could not be installed | | | |")
 

@@ -72,19 +72,18 @@ row() { # label variant
     local t r
     t=$(echo "${times[$2]}" | tr ' ' '\n' | grep .)
     r=$(echo "${rss[$2]}" | tr ' ' '\n' | grep .)
-    echo "| $1 | $runs | $(echo "$t" | median) ms | $(echo "$t" | worst) ms | $(echo "$r" | median | awk '{ printf "%.1f MB", $1 / 1024 }') |"
+    echo "| $1 | $runs | $(echo "$t" | median) ms | $(echo "$t" | worst) ms | $(echo "$r" | median | awk '{ printf "%.1f MB", $1 * 1024 / 1e6 }') |"
 }
 cat <<MD
 ## Snooze
 
-From starting \`klaxor\` to its window being viewable, and its resident set 2 s
-after it opened (median of 3), taken in turns in one run.
+From starting \`klaxor\` to its window being viewable, and its resident set
+2 s after it opened (median of 3, in MB of 10⁶ bytes), taken in turns in one
+run.
 
 | Popup | Runs | Median | Worst | Resident set |
 |---|---|---|---|---|
-$([ -n "$before_bin" ] && row "before Snooze existed" before)
-$(row "Snooze off" off)
-$(row "Snooze on" on)
+$([ -n "$before_bin" ] && row "before Snooze existed" before; row "Snooze off" off; row "Snooze on" on)
 
 From the Snooze key press to the alarm's line being in \`alarms.dat\`, with the
 clock running: ${#lat[@]} presses, median $(printf '%s\n' "${lat[@]}" | median) ms, worst $(printf '%s\n' "${lat[@]}" | worst) ms.
