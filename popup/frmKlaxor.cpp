@@ -103,8 +103,12 @@ void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile)
     ActiveForm1->setOnTop(true);
     // 8.
     WrapAlarmMessage(message);
-    // 9.
-    PlayAlarmSound(m_soundFile);
+    // 9. Loading the sound library takes longer than the window's own start:
+    // started first, the sound would keep the alarm off the screen that long.
+    if (!m_soundFile.isEmpty() && m_soundState == SoundState::None) {
+        m_soundState = SoundState::Waiting;
+        QTimer::singleShot(SoundAtLatestMs, this, &frmKlaxor::startSound);
+    }
     // 10.
     SetButtonColours(this);
     ARCmdOK->setFocus();
@@ -170,7 +174,7 @@ void frmKlaxor::ARCmdSnooze_Click()
     if (!ARCmdSnooze || m_handOver->isBusy())
         return;
     // The sound stops at the press, whatever the clock answers.
-    SoundPlayer::instance().stop();
+    stopSound();
     // One id for every try of this popup, so an answer lost on the way and
     // a second press never make two alarms.
     if (m_snoozeId.isEmpty())
@@ -267,6 +271,30 @@ void frmKlaxor::showEvent(QShowEvent* event)
     QTimer::singleShot(400, this, &frmKlaxor::askForAttentionIfRefused);
 }
 
+void frmKlaxor::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Queued, so the frame is on the screen before the sound library loads.
+    if (m_soundState == SoundState::Waiting)
+        QTimer::singleShot(0, this, &frmKlaxor::startSound);
+}
+
+void frmKlaxor::startSound()
+{
+    if (m_soundState != SoundState::Waiting)
+        return;
+    m_soundState = SoundState::Started;
+    PlayAlarmSound(m_soundFile);
+}
+
+void frmKlaxor::stopSound()
+{
+    // One not started yet never starts: the alarm was answered first.
+    if (m_soundState == SoundState::Waiting)
+        m_soundState = SoundState::Cancelled;
+    SoundPlayer::instance().stop();
+}
+
 void frmKlaxor::askForAttentionIfRefused()
 {
     if (isVisible() && !isActiveWindow())
@@ -286,6 +314,6 @@ void frmKlaxor::centreOnScreen()
 void frmKlaxor::done(int result)
 {
     // The sound belongs to the alarm on the screen; it ends with it.
-    SoundPlayer::instance().stop();
+    stopSound();
     QDialog::done(result);
 }

@@ -27,6 +27,9 @@ public:
     void WrapAlarmMessage(const QString& message);
     // Starts the sound once and returns at once; true when it started.
     static bool PlayAlarmSound(const QString& path);
+    // The loaded alarm's sound starts once the window has been drawn, or
+    // this long after loading should it not be drawn (covered, say).
+    static constexpr int SoundAtLatestMs = 250;
     // The popup's own rule: no version test, and without a theme query the
     // button keeps the window's colour.
     static void SetButtonColours(QWidget* window);
@@ -70,11 +73,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void done(int result) override;
 
 private:
     void centreOnScreen();
     void askForAttentionIfRefused();
+    void startSound();
+    void stopSound();
 
     void createSnoozeButton(int minutes);
     void placeButtons(int top);
@@ -88,4 +94,5 @@ private:
     int m_snoozeTimeoutMs = 0;
     SnoozeHandOver* m_handOver = nullptr;
     bool m_placed = false;
+    enum class SoundState { None, Waiting, Started, Cancelled } m_soundState = SoundState::None;
 };

@@ -252,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(first->windowTitle(), QStringLiteral("Tickwell Alarm !!!"));
         QCOMPARE(first->lblAlarmMsg->text(), QStringLiteral("<b>Dentist</b>\nat 3"));
         QCOMPARE(first->lblAlarmMsg->textFormat(), Qt::PlainText);
-        QCOMPARE(m_sound->played, (QStringList{QStringLiteral("/snd/a.wav"), QStringLiteral("/snd/a.wav")}));
+        QTRY_COMPARE(m_sound->played, (QStringList{QStringLiteral("/snd/a.wav"), QStringLiteral("/snd/a.wav")}));
         // The tick goes on while they are open.
         m_clock->advanceSecs(1);
         w->Timer1_Timer();

@@ -310,15 +310,34 @@ private Q_SLOTS:
         m_sound->keepsPlaying = true;
         frmKlaxor w;
         QVERIFY(w.Form_Load(QStringLiteral("Tea") + Sep + QStringLiteral("/snd/tea.wav") + Sep + QStringLiteral("x")));
-        QCOMPARE(m_sound->played, QStringList{QStringLiteral("/snd/tea.wav")});
+        // Not before the window is drawn: loading the sound would hold it back.
+        QVERIFY(m_sound->requested.isEmpty());
         QCOMPARE(w.soundFile(), QStringLiteral("/snd/tea.wav"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(m_sound->played, QStringList{QStringLiteral("/snd/tea.wav")});
         QCOMPARE(m_sound->stops, 0);
         w.ARCmdOK->click();
         QVERIFY(!w.isVisible());
         QCOMPARE(m_sound->stops, 1);
         QCOMPARE(m_sound->played.size(), 1);
+    }
+
+    void soundWhenTheWindowIsNotDrawn()
+    {
+        // A covered window may never be drawn; its alarm sounds all the same.
+        const QString text = QStringLiteral("Tea") + Sep + QStringLiteral("/snd/tea.wav");
+        frmKlaxor covered;
+        QVERIFY(covered.Form_Load(text));
+        QTRY_COMPARE(m_sound->played, QStringList{QStringLiteral("/snd/tea.wav")});
+        // Answered before its sound began, it never begins.
+        m_sound->reset();
+        frmKlaxor answered;
+        QVERIFY(answered.Form_Load(text));
+        answered.show();
+        answered.ARCmdOK->click();
+        QTest::qWait(frmKlaxor::SoundAtLatestMs + 100);
+        QVERIFY(m_sound->requested.isEmpty());
     }
 
     void noSoundWithoutASecondArgument()
