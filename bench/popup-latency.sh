@@ -51,10 +51,13 @@ due_latencies() { # sound file, or nothing
     kill "$tkw" 2>/dev/null || true
     wait "$tkw" 2>/dev/null || true
 }
-lat=($(due_latencies))
+# Plain assignments, so that a failed run stops the script under set -e.
+out=$(due_latencies)
+lat=($out)
 lat_median=$(printf '%s\n' "${lat[@]}" | median)
 lat_max=$(printf '%s\n' "${lat[@]}" | worst)
-slat=($(due_latencies SPKGLISS.WAV))
+out=$(due_latencies SPKGLISS.WAV)
+slat=($out)
 slat_median=$(printf '%s\n' "${slat[@]}" | median)
 slat_max=$(printf '%s\n' "${slat[@]}" | worst)
 
