@@ -19,10 +19,10 @@ void Clock::setInstance(Clock* clock)
 
 QDateTime SystemClock::now() const
 {
-    QDateTime t = QDateTime::currentDateTime();
-    const QTime time = t.time();
-    t.setTime(QTime(time.hour(), time.minute(), time.second()));
-    return t;
+    // Cut to the second as a moment: setting the time of day afresh would
+    // pick the first of the two passes through an hour the zone repeats.
+    const QDateTime t = QDateTime::currentDateTime();
+    return t.addMSecs(-t.time().msec());
 }
 
 qint64 SystemClock::monotonicMsecs() const
