@@ -180,9 +180,8 @@ void frmKlaxor::ARCmdSnooze_Click()
     if (m_snoozeId.isEmpty())
         m_snoozeId = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
                          .arg(QDateTime::currentMSecsSinceEpoch());
-    const QDateTime due = Clock::instance().now().addSecs(qint64(m_snoozeMinutes) * 60);
-    const QByteArray line
-        = SnoozeRequest{m_snoozeId, DateSerial::fromDateTime(due), m_storedMessage, m_soundFile}.encode();
+    const double due = DateSerial::fromNow(Clock::instance().now(), qint64(m_snoozeMinutes) * 60);
+    const QByteArray line = SnoozeRequest{m_snoozeId, due, m_storedMessage, m_soundFile}.encode();
     if (line.isEmpty()) {
         showSnoozeStatus(kNotSnoozed);
         return;

@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "FakeProcessLauncher.h"
 #include "FakeSoundPlayer.h"
+#include "Formats.h"
 #include "Main.h"
 #include "TestSandbox.h"
 #include "TextEncoding.h"
@@ -20,6 +21,7 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -316,8 +318,10 @@ private Q_SLOTS:
     }
 
     // Rows: a repeating alarm as the clock moves; each step sets the clock, ticks and counts the popups so far.
+    // A row with a zone runs in it, its steps being moments there; the others run in the zone of the run.
     void daylightSavingJumpFiresAfterTheJump_data()
     {
+        QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("alarm");
         QTest::addColumn<QList<QDateTime>>("steps");
         QTest::addColumn<QList<int>>("fired");
@@ -326,21 +330,41 @@ private Q_SLOTS:
         const auto wall = [](int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(2009, 1, d), QTime(h, mi, s)); };
         const auto daily = [](double due) { return line(due, QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=1111111"); };
         const auto at = [](int y, int mo, int d, int h, int mi) { return DateSerial::fromDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        const auto in = [](const char* zone, int y, int mo, int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(zone)); };
+        const auto on = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }; // wall clock
         const QDateTime spring(QDate(2026, 3, 29), QTime(1, 59, 59), ber);
         const QDateTime autumn = QDateTime(QDate(2026, 10, 25), QTime(0, 29, 59), Qt::UTC).toTimeZone(ber); // CEST
         const QDateTime east(QDate(2009, 1, 11), QTime(7, 0), ber);
-        QTest::newRow("missed while off") << daily(serialAt(7, 0, 0, 5)) << QList<QDateTime>{wall(11, 12, 59, 59), wall(11, 13)} << QList<int>{1, 1} << wall(12, 7);
+        const QByteArray here;
+        QTest::newRow("missed while off") << here << daily(serialAt(7, 0, 0, 5)) << QList<QDateTime>{wall(11, 12, 59, 59), wall(11, 13)} << QList<int>{1, 1} << wall(12, 7);
         // 9 January 2009 was a Friday.
-        QTest::newRow("missed over the weekend, Mon-Fri") << line(serialAt(7, 0, 0, 9), QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=1111100")
+        QTest::newRow("missed over the weekend, Mon-Fri") << here << line(serialAt(7, 0, 0, 9), QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=1111100")
                                                           << QList<QDateTime>{wall(12, 9)} << QList<int>{1} << wall(13, 7);
-        QTest::newRow("forward jump over several") << daily(serialAt(7, 0, 0, 12)) << QList<QDateTime>{wall(11, 13), wall(15, 12), wall(15, 13)} << QList<int>{0, 1, 1} << wall(16, 7);
-        QTest::newRow("backward jump") << daily(serialAt(13, 0, 0)) << QList<QDateTime>{wall(11, 13), wall(11, 12, 30), wall(11, 13), wall(12, 13)} << QList<int>{1, 1, 1, 2} << wall(13, 13);
-        QTest::newRow("skipped hour") << daily(at(2026, 3, 29, 2, 30)) << QList<QDateTime>{spring, spring.addSecs(1), spring.addSecs(1801)} << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 3, 30), QTime(2, 30));
-        QTest::newRow("repeated hour") << daily(at(2026, 10, 25, 2, 30)) << QList<QDateTime>{autumn, autumn.addSecs(1), autumn.addSecs(3601)} << QList<int>{0, 1, 1} << QDateTime(QDate(2026, 10, 26), QTime(2, 30));
+        QTest::newRow("forward jump over several") << here << daily(serialAt(7, 0, 0, 12)) << QList<QDateTime>{wall(11, 13), wall(15, 12), wall(15, 13)} << QList<int>{0, 1, 1} << wall(16, 7);
+        QTest::newRow("backward jump") << here << daily(serialAt(13, 0, 0)) << QList<QDateTime>{wall(11, 13), wall(11, 12, 30), wall(11, 13), wall(12, 13)} << QList<int>{1, 1, 1, 2} << wall(13, 13);
+        QTest::newRow("skipped hour") << QByteArray("Europe/Berlin") << daily(at(2026, 3, 29, 2, 30)) << QList<QDateTime>{spring, spring.addSecs(1), spring.addSecs(1801)} << QList<int>{0, 1, 1} << on(2026, 3, 30, 2, 30);
+        QTest::newRow("skipped hour, 2027") << QByteArray("Europe/Berlin") << daily(at(2027, 3, 28, 2, 30))
+                                            << QList<QDateTime>{in("Europe/Berlin", 2027, 3, 28, 1, 59, 45), in("Europe/Berlin", 2027, 3, 28, 3, 0), in("Europe/Berlin", 2027, 3, 29, 2, 30)}
+                                            << QList<int>{0, 1, 2} << on(2027, 3, 30, 2, 30);
+        QTest::newRow("off through the skipped hour") << QByteArray("Europe/Berlin") << daily(at(2027, 3, 28, 2, 30)) << QList<QDateTime>{in("Europe/Berlin", 2027, 3, 28, 9, 0)} << QList<int>{1} << on(2027, 3, 29, 2, 30);
+        // 14 March 2027 is a Sunday; the weekend after starts on the 20th.
+        QTest::newRow("weekends, New York's skipped hour") << QByteArray("America/New_York") << line(at(2027, 3, 14, 2, 15), QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("repeat=0000011")
+                                                          << QList<QDateTime>{in("America/New_York", 2027, 3, 14, 1, 59, 59), in("America/New_York", 2027, 3, 14, 3, 0)} << QList<int>{0, 1} << on(2027, 3, 20, 2, 15);
+        // Lord Howe puts its clocks half an hour forward, 02:00 to 02:30.
+        QTest::newRow("skipped half hour") << QByteArray("Australia/Lord_Howe") << daily(at(2027, 10, 3, 2, 10))
+                                           << QList<QDateTime>{in("Australia/Lord_Howe", 2027, 10, 3, 1, 59, 59), in("Australia/Lord_Howe", 2027, 10, 3, 2, 30)} << QList<int>{0, 1} << on(2027, 10, 4, 2, 10);
+        // Santiago skips midnight: 5 September 2027 starts at 01:00.
+        QTest::newRow("skipped midnight") << QByteArray("America/Santiago") << daily(at(2027, 9, 5, 0, 0))
+                                          << QList<QDateTime>{in("America/Santiago", 2027, 9, 4, 23, 59, 59), in("America/Santiago", 2027, 9, 5, 1, 0)} << QList<int>{0, 1} << on(2027, 9, 6, 0, 0);
+        QTest::newRow("repeated hour") << QByteArray("Europe/Berlin") << daily(at(2026, 10, 25, 2, 30)) << QList<QDateTime>{autumn, autumn.addSecs(1), autumn.addSecs(3601)} << QList<int>{0, 1, 1} << on(2026, 10, 26, 2, 30);
+        // Set forward a week, so it caught up to the 18th, then set back: the 11th still comes.
+        QTest::newRow("set back by days") << QByteArray("Asia/Kathmandu") << daily(at(2027, 6, 11, 7, 0))
+                                          << QList<QDateTime>{in("Asia/Kathmandu", 2027, 6, 11, 6, 0), in("Asia/Kathmandu", 2027, 6, 17, 8, 0), in("Asia/Kathmandu", 2027, 6, 11, 6, 59, 54), in("Asia/Kathmandu", 2027, 6, 11, 7, 0)}
+                                          << QList<int>{0, 1, 1, 2} << on(2027, 6, 12, 7, 0);
         // Flying west: the wall clock goes back six hours; 07:00 stays 07:00.
-        QTest::newRow("time zone change") << daily(serialAt(7, 0, 0)) << QList<QDateTime>{east, east.toTimeZone(ny), QDateTime(wall(11, 7).date(), QTime(7, 0), ny), QDateTime(wall(12, 7).date(), QTime(7, 0), ny)}
+        QTest::newRow("time zone change") << here << daily(serialAt(7, 0, 0)) << QList<QDateTime>{east, east.toTimeZone(ny), QDateTime(wall(11, 7).date(), QTime(7, 0), ny), QDateTime(wall(12, 7).date(), QTime(7, 0), ny)}
                                           << QList<int>{1, 1, 1, 2} << wall(13, 7);
-        QTest::newRow("one-shot") << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed() << QList<QDateTime>{wall(15, 12)} << QList<int>{1} << QDateTime();
+        QTest::newRow("one-shot") << here << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed() << QList<QDateTime>{wall(15, 12)} << QList<int>{1} << QDateTime();
     }
 
     void daylightSavingJumpFiresAfterTheJump()
@@ -356,21 +380,33 @@ private Q_SLOTS:
         QVERIFY(!alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(17, 59, 59))));
         QVERIFY(alarmIsDue(old, QDateTime(QDate(1850, 6, 1), QTime(18, 0, 0))));
 
+        QFETCH(QByteArray, zone);
         QFETCH(QString, alarm);
         QFETCH(QList<QDateTime>, steps);
         QFETCH(QList<int>, fired);
         QFETCH(QDateTime, next);
+        std::optional<ScopedTimeZone> local;
+        if (!zone.isEmpty()) {
+            local.emplace(zone);
+            QVERIFY2(local->isValid(), zone.constData());
+        }
+        // The system clock gives local time.
+        const auto clockAt = [&](const QDateTime& t) { return zone.isEmpty() ? t : t.toLocalTime(); };
         writeAlarms(alarm + QStringLiteral("\r\n"));
-        m_clock->set(steps.first());
+        m_clock->set(clockAt(steps.first()));
         frmMain* w = start();
+        // A time of day the zone skips that day is still listed.
+        const auto listed = [&](const QTime& t) { return w->lstAlarms->count() == 1 && w->lstAlarms->item(0)->text().contains(Formats::longTime(t)); };
+        QVERIFY(listed(DateSerial::toWallClock(parseAlarmLine(alarm, QLocale::c())->due).time));
         for (int i = 0; i < steps.size(); ++i) {
-            m_clock->set(steps[i]);
+            m_clock->set(clockAt(steps[i]));
             w->Timer1_Timer();
             QVERIFY2(m_launcher->starts.size() == fired[i], qPrintable(steps[i].toString(Qt::ISODate)));
         }
         const QString kept = line(DateSerial::fromDateTime(next), QStringLiteral("Up")).trimmed() + alarm.mid(alarm.lastIndexOf(Sep));
         QCOMPARE(fileLines(), next.isValid() ? QStringList{kept} : QStringList());
-        QCOMPARE(w->lstAlarms->count(), next.isValid() ? 1 : 0);
+        QVERIFY(next.isValid() ? listed(next.time()) : w->lstAlarms->count() == 0);
+        m_window.reset();
     }
 };
 

@@ -68,13 +68,16 @@ private Q_SLOTS:
         const qint64 first = QDate(1601, 1, 1).toJulianDay();
         const qint64 last = QDate(9999, 12, 31).toJulianDay();
         for (int i = 0; i < 20000; ++i) {
-            const QDateTime t(QDate::fromJulianDay(first + rng.bounded(last - first + 1)),
-                              QTime::fromMSecsSinceStartOfDay(rng.bounded(86400) * 1000));
+            // Wall-clock fields: some of these times do not exist in the local zone.
+            const QDate date = QDate::fromJulianDay(first + rng.bounded(last - first + 1));
+            const QTime time = QTime::fromMSecsSinceStartOfDay(rng.bounded(86400) * 1000);
             const QLocale& locale = locales[i % 3];
-            const QString text = DateSerial::format(DateSerial::fromDateTime(t), locale);
+            const QString text = DateSerial::format(DateSerial::fromDateTime(date, time), locale);
             const std::optional<double> back = DateSerial::parse(text, locale);
             QVERIFY2(back, qPrintable(text));
-            QCOMPARE(DateSerial::toDateTime(*back), t);
+            const DateSerial::WallClock wall = DateSerial::toWallClock(*back);
+            QCOMPARE(wall.date, date);
+            QCOMPARE(wall.time, time);
         }
     }
 
@@ -88,7 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("brief");
         const QTimeZone ber("Europe/Berlin"), ny("America/New_York");
         const auto in = [](const QTimeZone& z, int y, int mo, int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), z); };
-        const auto wall = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        // Wall-clock fields, carried as UTC: a local 02:30 on the spring night does not exist.
+        const auto wall = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); };
         const QDateTime overlap = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC).toTimeZone(ber); // 02:30 CEST
         QTest::newRow("daily, spring change") << 0x7F << in(ber, 2026, 3, 28, 7) << wall(2026, 3, 29, 7) << 23 << "Daily";
         QTest::newRow("daily, autumn change") << 0x7F << in(ber, 2026, 10, 24, 7) << wall(2026, 10, 25, 7) << 25 << "Daily";
@@ -119,10 +123,70 @@ private Q_SLOTS:
         QFETCH(QDateTime, next);
         QFETCH(int, hours);
         const double got = Recurrence(quint8(days)).next(from, next.isValid() ? next.time() : QTime(7, 0));
-        QCOMPARE(got != 0 ? DateSerial::toDateTime(got) : QDateTime(), next);
+        const DateSerial::WallClock at = DateSerial::toWallClock(got);
+        QCOMPARE(got != 0 ? QDateTime(at.date, at.time, Qt::UTC) : QDateTime(), next);
         if (hours >= 0)
             QCOMPARE(from.secsTo(QDateTime(next.date(), next.time(), from.timeZone())), hours * 3600);
         QTEST(Recurrence(quint8(days)).brief(), "brief");
+    }
+
+    // Rows: the clock is set back from `before` to `now`; a daily or chosen-days series keeps `due` or comes back.
+    void setBackBringsSkippedDaysBack_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QDateTime>("before");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("kept");
+        const auto at = [](int mo, int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(2027, mo, d), QTime(h, mi, s), Qt::UTC); };
+        QTest::newRow("a week back") << 0x7F << at(6, 18, 7) << at(6, 17, 8) << at(6, 11, 6, 59, 54) << at(6, 11, 7);
+        QTest::newRow("a minute back, fired") << 0x7F << at(6, 12, 7) << at(6, 11, 7, 0, 1) << at(6, 11, 6, 59) << at(6, 12, 7);
+        QTest::newRow("a day back, fired") << 0x7F << at(6, 12, 7) << at(6, 11, 7, 0, 1) << at(6, 10, 8) << at(6, 12, 7);
+        QTest::newRow("back onto its own second") << 0x7F << at(6, 18, 7) << at(6, 17, 8) << at(6, 11, 7) << at(6, 11, 7);
+        QTest::newRow("back onto midnight") << 0x7F << at(6, 18, 0) << at(6, 17, 8) << at(6, 11, 0) << at(6, 11, 0);
+        // 11 June 2027 is a Friday.
+        QTest::newRow("Mon-Fri, back over the weekend") << 0x1F << at(6, 14, 7) << at(6, 11, 7, 0, 1) << at(6, 11, 6, 59) << at(6, 14, 7);
+        QTest::newRow("Mon-Fri, two weeks back") << 0x1F << at(6, 28, 7) << at(6, 25, 8) << at(6, 11, 6) << at(6, 11, 7);
+        QTest::newRow("weekly, eight days back") << 0x10 << at(6, 18, 7) << at(6, 17, 8) << at(6, 9, 8) << at(6, 18, 7);
+        QTest::newRow("weekly, two weeks back") << 0x10 << at(6, 18, 7) << at(6, 17, 8) << at(6, 2, 8) << at(6, 4, 7);
+        QTest::newRow("weekly, six days back") << 0x10 << at(6, 18, 7) << at(6, 17, 8) << at(6, 11, 8) << at(6, 18, 7);
+        // Set to start later: it was not on time before the change either.
+        QTest::newRow("starts on a later day") << 0x7F << at(6, 25, 7) << at(6, 17, 8) << at(6, 11, 6) << at(6, 25, 7);
+        QTest::newRow("one-shot") << 0 << at(6, 18, 7) << at(6, 17, 8) << at(6, 11, 6) << at(6, 18, 7);
+    }
+
+    void setBackBringsSkippedDaysBack()
+    {
+        QFETCH(int, days);
+        QFETCH(QDateTime, due);
+        QFETCH(QDateTime, before);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, kept);
+        const auto serial = [](const QDateTime& t) { return DateSerial::fromDateTime(t.date(), t.time()); };
+        QCOMPARE(Recurrence(quint8(days)).afterSetBack(serial(due), before, now), serial(kept));
+    }
+
+    // Rows: a snooze of ten minutes in the local zone; the due wall-clock time.
+    void fromNowNeverComesEarly_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QTime>("due");
+        const QTimeZone ber("Europe/Berlin"), lordHowe("Australia/Lord_Howe");
+        const QDateTime firstPass = QDateTime(QDate(2026, 10, 25), QTime(0, 55), Qt::UTC).toTimeZone(ber); // 02:55 CEST
+        QTest::newRow("plain") << QDateTime(QDate(2026, 6, 1), QTime(9, 0), ber) << QTime(9, 10);
+        QTest::newRow("across the skipped hour") << QDateTime(QDate(2026, 3, 29), QTime(1, 55), ber) << QTime(3, 5);
+        QTest::newRow("repeated hour, first pass") << firstPass << QTime(3, 5);
+        QTest::newRow("repeated hour, second pass") << firstPass.addSecs(3600) << QTime(3, 5);
+        QTest::newRow("across the skipped half hour") << QDateTime(QDate(2027, 10, 3), QTime(1, 55), lordHowe) << QTime(2, 35);
+        QTest::newRow("across midnight") << QDateTime(QDate(2026, 6, 1), QTime(23, 55), ber) << QTime(0, 5);
+    }
+
+    void fromNowNeverComesEarly()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QTime, due);
+        const DateSerial::WallClock at = DateSerial::toWallClock(DateSerial::fromNow(now, 600));
+        QCOMPARE(at.time, due);
     }
 
     void orderKeyFollowsTime()

@@ -118,10 +118,10 @@ QString cutMessage(const QString& message, int limit)
 QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale,
                       const Recurrence& repeat)
 {
-    const QDateTime when = DateSerial::toDateTime(due);
-    QString line = repeat.repeats() ? repeat.brief() : Formats::shortDate(when.date(), locale);
+    const DateSerial::WallClock when = DateSerial::toWallClock(due);
+    QString line = repeat.repeats() ? repeat.brief() : Formats::shortDate(when.date, locale);
     line = line.size() < 11 ? line.leftJustified(11) : line + QLatin1Char(' ');
-    line = padded(line + Formats::longTime(when.time(), locale), 22);
+    line = padded(line + Formats::longTime(when.time, locale), 22);
     line += QLatin1Char(' ');
     line += cutMessage(message, usedCount < 7 ? 12 : 10);
     return line;
@@ -142,8 +142,9 @@ bool alarmIsDue(double due, const QDateTime& now)
 {
     if (due == 0)
         return false;
-    const QDateTime dueSecond = DateSerial::toDateTime(due);
-    const double dueKey = dueSecond.isValid() ? DateSerial::orderKey(DateSerial::fromDateTime(dueSecond))
-                                              : DateSerial::orderKey(due);
+    const DateSerial::WallClock dueSecond = DateSerial::toWallClock(due);
+    const double dueKey = dueSecond.isValid()
+        ? DateSerial::orderKey(DateSerial::fromDateTime(dueSecond.date, dueSecond.time))
+        : DateSerial::orderKey(due);
     return dueKey <= DateSerial::orderKey(DateSerial::fromDateTime(now));
 }

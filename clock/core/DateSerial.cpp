@@ -17,7 +17,7 @@ double fromDateTime(const QDate& date, const QTime& time)
     return days < 0 ? days - fraction : days + fraction;
 }
 
-QDateTime toDateTime(double serial)
+WallClock toWallClock(double serial)
 {
     if (!std::isfinite(serial) || std::fabs(serial) > 4.0e6)
         return {};
@@ -28,8 +28,22 @@ QDateTime toDateTime(double serial)
         days += 1;
         seconds = 0;
     }
-    const QDate date = kEpoch.addDays(qint64(days));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(seconds * 1000)));
+    return {kEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(seconds * 1000))};
+}
+
+QDateTime toDateTime(double serial)
+{
+    const WallClock wall = toWallClock(serial);
+    return wall.isValid() ? QDateTime(wall.date, wall.time) : QDateTime();
+}
+
+double fromNow(const QDateTime& now, qint64 seconds)
+{
+    const double real = fromDateTime(now.addSecs(seconds));
+    // UTC has no changes: plain wall-clock arithmetic.
+    const QDateTime wall = QDateTime(now.date(), now.time(), Qt::UTC).addSecs(seconds);
+    const double onWall = fromDateTime(wall.date(), wall.time());
+    return orderKey(real) >= orderKey(onWall) ? real : onWall;
 }
 
 double orderKey(double serial)

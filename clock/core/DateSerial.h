@@ -16,9 +16,25 @@ inline double fromDateTime(const QDateTime& t)
 {
     return fromDateTime(t.date(), t.time());
 }
-// The nearest whole second; an invalid QDateTime when out of QDate's range
-// or not finite.
+// A wall-clock date and time of day, in no zone: what an alarm's due number
+// stands for. Unlike a local QDateTime it is valid in a daylight-saving gap,
+// where an alarm still has its date and time of day.
+struct WallClock {
+    QDate date;
+    QTime time;
+    bool isValid() const { return date.isValid() && time.isValid(); }
+};
+
+// The nearest whole second; invalid when out of QDate's range or not finite.
+WallClock toWallClock(double serial);
+// The same as a local moment: invalid also where the local zone skips that
+// time, so alarm code works with toWallClock().
 QDateTime toDateTime(double serial);
+
+// The due number `seconds` from now: as many real seconds on, and never
+// fewer on the wall clock. In the hour a daylight-saving change repeats,
+// real seconds alone would give a wall-clock time already past, due at once.
+double fromNow(const QDateTime& now, qint64 seconds);
 
 // A number that grows with the moment a serial number stands for; serial
 // numbers themselves run backwards within a day before 1900.

@@ -2,6 +2,8 @@
 
 #include "DateSerial.h"
 
+#include <cmath>
+
 namespace {
 
 const QLatin1StringView kPrefix("repeat=");
@@ -38,12 +40,17 @@ QString Recurrence::format() const
 
 double Recurrence::next(const QDateTime& after, const QTime& timeOfDay) const
 {
-    if (!repeats() || !after.isValid() || !timeOfDay.isValid())
+    return after.isValid() ? next(after.date(), after.time(), timeOfDay) : 0;
+}
+
+double Recurrence::next(const QDate& date, const QTime& time, const QTime& timeOfDay) const
+{
+    if (!repeats() || !date.isValid() || !time.isValid() || !timeOfDay.isValid())
         return 0;
     // Whole seconds on both sides, as the clock tick compares them.
     const QTime at = QTime::fromMSecsSinceStartOfDay(timeOfDay.msecsSinceStartOfDay() / 1000 * 1000);
-    const QTime now = QTime::fromMSecsSinceStartOfDay(after.time().msecsSinceStartOfDay() / 1000 * 1000);
-    QDate day = after.date();
+    const QTime now = QTime::fromMSecsSinceStartOfDay(time.msecsSinceStartOfDay() / 1000 * 1000);
+    QDate day = date;
     if (at <= now)
         day = day.addDays(1);
     for (int i = 0; i < 7 && day.isValid(); ++i, day = day.addDays(1)) {
@@ -53,6 +60,29 @@ double Recurrence::next(const QDateTime& after, const QTime& timeOfDay) const
     if (!day.isValid() || day > QDate(9999, 12, 31))
         return 0;
     return DateSerial::fromDateTime(day, at);
+}
+
+double Recurrence::afterSetBack(double due, const QDateTime& before, const QDateTime& now) const
+{
+    const DateSerial::WallClock at = DateSerial::toWallClock(due);
+    if (!repeats() || !at.isValid() || !now.isValid())
+        return due;
+    // To the second: a due number read back from the file is a hair off.
+    const auto key = [](double serial) { return std::llround(DateSerial::orderKey(serial) * 86400); };
+    // A series set to start on a later day was not on time at `before`.
+    const double onTime = next(before, at.time);
+    if (onTime == 0 || key(due) > key(onTime))
+        return due;
+    // From now on, now's own second included.
+    const QTime nowTime = now.time();
+    const double first = nowTime.msecsSinceStartOfDay() >= 1000
+        ? next(now.date(), nowTime.addSecs(-1), at.time)
+        : next(now.date().addDays(-1), QTime(23, 59, 59), at.time);
+    const DateSerial::WallClock firstAt = DateSerial::toWallClock(first);
+    const double second = firstAt.isValid() ? next(firstAt.date, firstAt.time, at.time) : 0;
+    if (first == 0 || second == 0 || key(due) <= key(second))
+        return due;
+    return first;
 }
 
 QString Recurrence::brief() const

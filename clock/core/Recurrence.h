@@ -40,6 +40,15 @@ public:
     // time, due once. A serial number (DateSerial); 0 when the rule never
     // repeats or the next occurrence lies beyond 9999.
     double next(const QDateTime& after, const QTime& timeOfDay) const;
+    double next(const QDate& date, const QTime& time, const QTime& timeOfDay) const;
+
+    // The clock was set back from `before` to `now`. A series that was on
+    // time then (`due` its first occurrence after `before`) but now lies
+    // more than one step of the rule beyond the first occurrence from now on
+    // comes back to that occurrence, so the days in between are not
+    // skipped; one set back by less keeps `due`, so nothing fires twice.
+    // Returns the due number to keep.
+    double afterSetBack(double due, const QDateTime& before, const QDateTime& now) const;
 
     // A few characters for the date column of the alarm list: "Daily",
     // "Mon-Fri", "Weekends", "Every Tue", or one letter per included day

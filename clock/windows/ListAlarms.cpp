@@ -63,12 +63,12 @@ void ListAlarms(QListWidget* list)
 
 QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat)
 {
-    const QDateTime when = DateSerial::toDateTime(due);
+    const DateSerial::WallClock when = DateSerial::toWallClock(due);
     QString text = message;
     text.replace(QLatin1String("[vbCrLf]"), QLatin1String(" "));
     const QString rule
         = repeat.repeats() ? QStringLiteral("Repeats ") + repeat.spoken() + QStringLiteral(", next ") : QString();
-    return rule + Formats::shortDate(when.date()) + QLatin1String(", ") + Formats::longTime(when.time())
+    return rule + Formats::shortDate(when.date) + QLatin1String(", ") + Formats::longTime(when.time)
         + QLatin1String(", ") + text;
 }
 

@@ -84,6 +84,9 @@ public:
     // a popup process, and the popup program's path.
     void ScanAlarms();
     void FireAlarm(int slot);
+    // After the clock was set back: brings repeating alarms that moved far
+    // ahead back to their first occurrence from now on. True when any moved.
+    bool pullBackSeries(const QDateTime& before, const QDateTime& now);
     static QString popupProgram();
     // A snoozed alarm from a popup: stored with the usual save, load and
     // list; the answer is one of the SnoozeReply words (frmMain_snooze.cpp).
@@ -248,6 +251,7 @@ private:
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
     QList<QPointer<QWidget>> m_ownPopups;
     QStringList m_snoozeIds; // of the snoozed alarms taken lately
+    QDateTime m_lastScan;    // the clock at the last alarm scan
 
     // Stopwatch and egg timer.
     void wireStopwatch();

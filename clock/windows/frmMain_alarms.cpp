@@ -28,9 +28,9 @@ void frmMain::ARCmdSetAlarm_Click()
 
 QString frmMain::deleteConfirmationText(double due, const QString& message, const Recurrence& repeat)
 {
-    const QDateTime when = DateSerial::toDateTime(due);
-    const QString time = Formats::longTime(when.time());
-    const QString date = Formats::shortDate(when.date());
+    const DateSerial::WallClock when = DateSerial::toWallClock(due);
+    const QString time = Formats::longTime(when.time);
+    const QString date = Formats::shortDate(when.date);
     if (repeat.repeats()) {
         return QStringLiteral("Delete this repeating alarm and all its future occurrences?\n\n\nTime:  ") + time
             + QStringLiteral("\n\nNext:  ") + date + QStringLiteral("\n\nRepeats:  ") + repeat.spoken()

@@ -21,22 +21,43 @@ QString frmMain::popupProgram()
 
 void frmMain::ScanAlarms()
 {
-    bool fired = false;
+    bool changed = false;
     // Reading the wall clock looks up the time zone, so it is read once per
     // tick, and again after each firing, which takes time.
     QDateTime now = Clock::instance().now();
+    // Set back (not a daylight-saving change, which leaves the moment
+    // alone): repeating alarms moved far ahead come back.
+    if (m_lastScan.isValid() && now < m_lastScan)
+        changed = pullBackSeries(m_lastScan, now);
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (alarmIsDue(modTKW::Alarms.AlarmDue[i], now)) {
             FireAlarm(i);
-            fired = true;
+            changed = true;
             now = Clock::instance().now();
         }
     }
-    if (fired) {
+    m_lastScan = now;
+    if (changed) {
         modTKW::SaveAlarms();
         modTKW::LoadAlarms();
         ListAlarms(lstAlarms);
     }
+}
+
+bool frmMain::pullBackSeries(const QDateTime& before, const QDateTime& now)
+{
+    bool moved = false;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        double& due = modTKW::Alarms.AlarmDue[i];
+        if (due == 0)
+            continue;
+        const double kept = modTKW::Alarms.AlarmRepeat[i].afterSetBack(due, before, now);
+        if (kept != due) {
+            due = kept;
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 void frmMain::FireAlarm(int slot)
@@ -53,8 +74,11 @@ void frmMain::FireAlarm(int slot)
     // A repeating alarm moves on to its first occurrence after now: those
     // missed while the clock was off, asleep or set forward fire once, here.
     const Recurrence repeat = modTKW::Alarms.AlarmRepeat[slot];
-    const QDateTime due = DateSerial::toDateTime(modTKW::Alarms.AlarmDue[slot]);
-    const double next = due.isValid() ? repeat.next(Clock::instance().now(), due.time()) : 0;
+    // Its time of day comes from the wall clock: as a local moment, a time
+    // that a daylight-saving change skips would not exist, and the series
+    // would end.
+    const DateSerial::WallClock due = DateSerial::toWallClock(modTKW::Alarms.AlarmDue[slot]);
+    const double next = due.isValid() ? repeat.next(Clock::instance().now(), due.time) : 0;
     if (next != 0) {
         modTKW::Alarms.AlarmDue[slot] = next;
         return;

@@ -477,7 +477,7 @@ void frmSetAlarm::ARCmdSet_Click()
         return;
     }
     if (rule.repeats()) {
-        m_due = rule.next(QDateTime(date.addDays(-1), time, Qt::UTC), time);
+        m_due = rule.next(date.addDays(-1), time, time);
         if (DateSerial::orderKey(m_due) <= DateSerial::orderKey(DateSerial::fromDateTime(now.date(), nowTime)))
             m_due = rule.next(now, time);
         if (m_due == 0) {

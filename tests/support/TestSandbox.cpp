@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QLocale>
 
+#include <QTimeZone>
+
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 TestSandbox::TestSandbox()
     : m_dir(QDir::tempPath() + QStringLiteral("/tkw-test-XXXXXX"))
@@ -25,6 +29,43 @@ TestSandbox::TestSandbox()
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root() + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (root() + QStringLiteral("/cache")).toLocal8Bit());
+    // A run in a named zone whose data is missing would quietly be a run in UTC.
+    const QByteArray zone = qgetenv("TZ");
+    if (!zone.isEmpty() && !zone.startsWith(':') && !localZoneIs(zone)) {
+        std::fprintf(stderr, "The time zone TZ=%s is not known here (is tzdata installed?)\n", zone.constData());
+        std::abort();
+    }
+}
+
+bool localZoneIs(const QByteArray& id)
+{
+    const QTimeZone zone(id);
+    if (!zone.isValid())
+        return false;
+    for (const QDate day : {QDate(2027, 1, 15), QDate(2027, 7, 15)}) {
+        const QDateTime local(day, QTime(12, 0));
+        if (local.offsetFromUtc() != zone.offsetFromUtc(local))
+            return false;
+    }
+    return true;
+}
+
+ScopedTimeZone::ScopedTimeZone(const QByteArray& id)
+    : m_before(qgetenv("TZ"))
+    , m_hadBefore(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", id);
+    tzset();
+    m_valid = localZoneIs(id);
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    if (m_hadBefore)
+        qputenv("TZ", m_before);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 QString TestSandbox::home() const

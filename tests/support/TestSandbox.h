@@ -27,6 +27,29 @@ TestSandbox& testSandbox();
 // scaled by TKW_TEST_SLOWDOWN: more time on a slow build or a busy machine.
 int testDeadline(int msecs);
 
+// Makes `id` the process's local time zone (TZ) for its lifetime, then puts
+// back the one before. isValid() is false, and the test should fail, when the
+// system does not know the zone: a row meant for a daylight-saving change
+// must never pass in UTC by accident.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray& id);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    bool isValid() const { return m_valid; }
+
+private:
+    QByteArray m_before;
+    bool m_hadBefore = false;
+    bool m_valid = false;
+};
+
+// Whether local time now follows the zone `id` as the time-zone database has
+// it, in winter and in summer.
+bool localZoneIs(const QByteArray& id);
+
 // A fresh start for one test of the clock: en_US, an empty temporary folder
 // as program and data folder, the program's state reset, no settings file.
 std::unique_ptr<QTemporaryDir> freshProgramFolder();
