@@ -38,4 +38,26 @@ for file in "${files[@]}"; do
         echo "ok: $(basename "$file")${paths:+: $paths}"
     fi
 done
+
+# And as the loader sees it: started from a folder holding a libxcb.so.1 (both
+# programs need one) that only leaves a mark, neither program takes it. With
+# no display they end at once, after the loader's work.
+if command -v cc >/dev/null; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/tkw-search-paths.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    printf '%s\n' '#include <unistd.h>' '#include <fcntl.h>' \
+        '__attribute__((constructor)) static void mark(void) { close(open("taken", O_CREAT | O_WRONLY, 0600)); }' \
+        >"$work/mark.c"
+    cc -shared -fPIC -o "$work/libxcb.so.1" "$work/mark.c"
+    for program in TKW klaxor; do
+        rm -f "$work/taken"
+        (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$folder/$program" >/dev/null 2>&1) || true
+        if [ -e "$work/taken" ]; then
+            echo "FAIL: $program loaded libxcb.so.1 from the working folder"
+            failures=$((failures + 1))
+        else
+            echo "ok: $program takes no library from the working folder"
+        fi
+    done
+fi
 [ "$failures" -eq 0 ]
