@@ -48,9 +48,11 @@ void SnoozeHandOver::attempt()
     if (!isBusy())
         return;
     dropSocket();
-    // Read afresh each time: a clock started meanwhile records its own mailbox.
-    const qint64 id = SingleInstance::idFromRecord(SettingsStore::instance().activeWindowHandle());
-    const QString path = SingleInstance::mailboxPath(id);
+    // Read afresh each time: a clock started meanwhile records its own
+    // mailbox. Only the clock beside this popup is asked, by its own record:
+    // one in another program folder writes another alarms.dat.
+    const QString clock = clockProgram();
+    const QString path = SingleInstance::mailboxPath(SingleInstance::recordedId(clock), clock);
     if (path.isEmpty()) {
         lost(true);
         return;

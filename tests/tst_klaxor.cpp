@@ -382,19 +382,26 @@ private Q_SLOTS:
     void snoozeHandsTheAlarmToTheClock_data()
     {
         QTest::addColumn<QByteArray>("reply"); // empty: no clock
+        QTest::addColumn<bool>("elsewhere"); // the clock runs from another program folder
         QTest::addColumn<QString>("status"); // empty: the window closed
-        QTest::newRow("the clock takes it") << QByteArray("OK") << QString();
-        QTest::newRow("the clock's list is full") << QByteArray("FULL")
+        QTest::newRow("the clock takes it") << QByteArray("OK") << false << QString();
+        QTest::newRow("the clock's list is full") << QByteArray("FULL") << false
                                                   << QStringLiteral("Not snoozed: the alarm list is full.");
-        QTest::newRow("the clock cannot save") << QByteArray("FAILED")
+        QTest::newRow("the clock cannot save") << QByteArray("FAILED") << false
                                                << QStringLiteral("The alarm could not be snoozed.");
-        QTest::newRow("no clock, and none starts") << QByteArray() << QStringLiteral("The alarm could not be snoozed.");
+        QTest::newRow("no clock, and none starts") << QByteArray() << false
+                                                   << QStringLiteral("The alarm could not be snoozed.");
+        // It would put the alarm into its own alarms.dat.
+        QTest::newRow("only a clock of another folder") << QByteArray("OK") << true
+                                                        << QStringLiteral("The alarm could not be snoozed.");
     }
 
     void snoozeHandsTheAlarmToTheClock()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(bool, elsewhere);
         QFETCH(QString, status);
+        const bool reached = !reply.isEmpty() && !elsewhere;
         FakeClock clock(QDateTime(QDate(2009, 1, 11), QTime(12, 55, 0)));
         offerSnooze(5);
         Mailbox box;
@@ -405,12 +412,16 @@ private Q_SLOTS:
         });
         const qint64 id = 737373;
         if (!reply.isEmpty()) {
-            QVERIFY(box.listen(id));
+            // The clock beside the popup, or one elsewhere with its records.
+            const QString clockFile = elsewhere ? QStringLiteral("/opt/elsewhere/TKW") : SnoozeHandOver::clockProgram();
+            QVERIFY(box.listen(id, clockFile));
             QVERIFY(SettingsStore::instance().setActiveWindowHandle(QString::number(id)));
+            QVERIFY(SettingsStore::instance().setActiveWindowHandleOf(SingleInstance::programKey(clockFile),
+                                                                      QString::number(id)));
         }
         m_sound->keepsPlaying = true;
         frmKlaxor w;
-        w.setSnoozeTimeout(reply.isEmpty() ? 300 : 5000);
+        w.setSnoozeTimeout(reached ? 5000 : 300);
         QVERIFY(w.Form_Load(QStringLiteral("Tea[vbCrLf]now") + Sep + QStringLiteral("/snd/tea.wav")));
         QCOMPARE(w.ARCmdSnooze->accessibleDescription(), QStringLiteral("Brings this alarm back in 5 minutes."));
         QCOMPARE(w.ARCmdOK->geometry().translated(twips(2085 - 825), 0), w.ARCmdSnooze->geometry());
@@ -436,12 +447,12 @@ private Q_SLOTS:
         QVERIFY(w.height() > height);
         QVERIFY(w.rect().contains(w.lblSnoozeStatus->geometry()));
         // Without a clock the popup starts one, once, beside itself.
-        QCOMPARE(m_launcher->starts.size(), reply.isEmpty() ? 1 : 0);
-        if (reply.isEmpty())
+        QCOMPARE(m_launcher->starts.size(), reached ? 0 : 1);
+        if (!reached)
             QCOMPARE(m_launcher->starts[0].program, SnoozeHandOver::clockProgram());
         // Asked again, the same popup sends the same id: never two alarms.
         w.ARCmdSnooze->click();
-        QTRY_COMPARE(taken.size(), reply.isEmpty() ? 0 : 2);
+        QTRY_COMPARE(taken.size(), reached ? 2 : 0);
         QVERIFY(taken.isEmpty() || taken[1].id == taken[0].id);
         w.ARCmdOK->click();
         QVERIFY(!w.isVisible());

@@ -245,6 +245,16 @@ void TestSettings::handleRoundTrip()
 
     QVERIFY(m_store->setActiveWindowHandle(QStringLiteral("77")));
     QCOMPARE(m_store->activeWindowHandle(), QStringLiteral("77"));
+
+    // Each program file's copy has its own record beside the plain one.
+    const QString key = QStringLiteral("0123456789abcdef");
+    QCOMPARE(m_store->activeWindowHandleOf(key), QString());
+    QVERIFY(m_store->setActiveWindowHandleOf(key, QStringLiteral("99")));
+    QCOMPARE(m_store->activeWindowHandleOf(key), QStringLiteral("99"));
+    QCOMPARE(m_store->activeWindowHandle(), QStringLiteral("77"));
+    QCOMPARE(m_store->activeWindowHandleOf(QStringLiteral("fedcba9876543210")), QString());
+    const QSettings again(m_folder->path() + QStringLiteral("/Tickwell.ini"), QSettings::IniFormat);
+    QCOMPARE(again.value(QStringLiteral("ActiveWindow/Handle") + key).toString(), QStringLiteral("99"));
 }
 
 void TestSettings::realStoreLivesInConfigHome()

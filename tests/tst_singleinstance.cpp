@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +133,11 @@ private Q_SLOTS:
                  testSandbox().root() + QStringLiteral("/runtime"));
         QVERIFY(SingleInstance::lockFilePath(QCoreApplication::applicationFilePath())
                 != SingleInstance::lockFilePath(helperPath()));
+        // The mailbox and its record go by the same key.
+        QCOMPARE(SingleInstance::mailboxPath(kId, link), SingleInstance::mailboxPath(kId, helperPath()));
+        QVERIFY(SingleInstance::mailboxPath(kId, helperPath()) != SingleInstance::mailboxPath(kId));
+        QVERIFY(SingleInstance::lockFilePath(helperPath()).contains(SingleInstance::programKey(helperPath())));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(SingleInstance::programKey(link)).hasMatch());
     }
 
     void oneCopyHoldsTheLock()
@@ -194,42 +200,63 @@ private Q_SLOTS:
 
     void unsafeRuntimeFolderIsNeverUsed_data()
     {
-        QTest::addColumn<QString>("session"); // XDG_RUNTIME_DIR: "open", "unreachable" or none
-        QTest::addColumn<int>("fallbackMode"); // of <tmp>/runtime-<user>; 0: absent
-        QTest::addColumn<bool>("usable");
-        QTest::newRow("open session folder, fresh fallback") << "open" << 0 << true;
-        QTest::newRow("unreachable session folder, fresh fallback") << "unreachable" << 0 << true;
-        QTest::newRow("unreachable session folder, fallback open to others") << "unreachable" << 0755 << false;
-        QTest::newRow("no session folder, fresh fallback") << QString() << 0 << true;
-        QTest::newRow("no session folder, fallback open to others") << QString() << 0755 << false;
+        QTest::addColumn<QString>("session"); // XDG_RUNTIME_DIR: "own", "open", "unreachable" or none
+        QTest::addColumn<int>("fallbackMode"); // of the cache's folder, made beforehand; 0: fresh; -1: the cache is a file
+        QTest::addColumn<bool>("tmpTaken"); // <tmp>/runtime-<user> made first, open to others
+        QTest::addColumn<QString>("used"); // "session", "cache" or none
+        QTest::newRow("own session folder") << "own" << 0 << false << "session";
+        QTest::newRow("open session folder") << "open" << 0 << false << "cache";
+        QTest::newRow("unreachable session folder") << "unreachable" << 0 << false << "cache";
+        QTest::newRow("unreachable session folder, fallback open to others") << "unreachable" << 0755 << false << QString();
+        QTest::newRow("no session folder") << QString() << 0 << false << "cache";
+        QTest::newRow("no session folder, fallback kept") << QString() << 0700 << false << "cache";
+        QTest::newRow("no session folder, tmp taken by another") << QString() << 0 << true << "cache";
+        QTest::newRow("no session folder, fallback open to others") << QString() << 0755 << false << QString();
+        QTest::newRow("no session folder, no cache folder") << QString() << -1 << false << QString();
     }
 
     void unsafeRuntimeFolderIsNeverUsed()
     {
         QFETCH(QString, session);
         QFETCH(int, fallbackMode);
-        QFETCH(bool, usable);
+        QFETCH(bool, tmpTaken);
+        QFETCH(QString, used);
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
         const QByteArray savedTmp = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([&] {
             qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            qputenv("XDG_CACHE_HOME", savedCache);
             savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
         });
         QTemporaryDir tmp(testSandbox().root() + QStringLiteral("/tmp-XXXXXX"));
+        QTemporaryDir own(testSandbox().root() + QStringLiteral("/own-XXXXXX"));
         QTemporaryDir open(testSandbox().root() + QStringLiteral("/open-XXXXXX"));
+        QTemporaryDir cache(testSandbox().root() + QStringLiteral("/cache-XXXXXX"));
         QVERIFY(::chmod(QFile::encodeName(open.path()).constData(), 0705) == 0);
         qputenv("TMPDIR", tmp.path().toLocal8Bit());
-        const QString fallback = tmp.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
-        if (fallbackMode) {
-            QVERIFY(QDir().mkpath(fallback));
-            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), mode_t(fallbackMode)) == 0);
+        const QString tmpFallback = tmp.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+        if (tmpTaken) {
+            QVERIFY(QDir().mkpath(tmpFallback));
+            QVERIFY(::chmod(QFile::encodeName(tmpFallback).constData(), 0755) == 0);
         }
-        if (session == QLatin1String("open"))
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+        // Its name, from a first call; then as the row has it.
+        const QString fallback = SingleInstance::runtimeFolder();
+        QVERIFY(fallback.startsWith(cache.path() + QStringLiteral("/tickwell-runtime")));
+        if (fallbackMode > 0)
+            QVERIFY(::chmod(QFile::encodeName(fallback).constData(), mode_t(fallbackMode)) == 0);
+        else
+            QVERIFY(QDir(fallback).removeRecursively());
+        if (fallbackMode < 0)
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(helperPath())); // a file
+        if (session == QLatin1String("own"))
+            qputenv("XDG_RUNTIME_DIR", own.path().toLocal8Bit());
+        else if (session == QLatin1String("open"))
             qputenv("XDG_RUNTIME_DIR", open.path().toLocal8Bit());
         else if (session == QLatin1String("unreachable")) // cannot be looked at nor made
             qputenv("XDG_RUNTIME_DIR", QByteArrayLiteral("/proc/self/no-such-folder/run"));
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
 
         InstanceLock lock(QStringLiteral("/opt/unsafe/TKW"));
         const InstanceLock::Result result = lock.tryLock();
@@ -237,16 +264,24 @@ private Q_SLOTS:
         const bool listening = box.listen(kId);
 
         QVERIFY(!lock.fileName().startsWith(open.path()));
-        if (usable) {
-            QCOMPARE(result, InstanceLock::Result::Acquired);
-            QVERIFY(lock.fileName().startsWith(fallback + QLatin1Char('/')));
-            QVERIFY(listening);
-            QVERIFY(box.socketPath().startsWith(fallback + QLatin1Char('/')));
-        } else {
-            // Run as the only copy, with no mailbox.
+        // Qt's own fallback is never made, nor used when another made it.
+        QCOMPARE(QFileInfo::exists(tmpFallback), tmpTaken);
+        QVERIFY(!lock.fileName().startsWith(tmp.path()));
+        if (used.isEmpty()) {
+            // Whether another copy runs cannot be told; no mailbox.
             QCOMPARE(result, InstanceLock::Result::Unavailable);
             QVERIFY(!listening);
+            return;
         }
+        const QString folder = used == QLatin1String("session") ? own.path() : fallback;
+        QCOMPARE(result, InstanceLock::Result::Acquired);
+        QCOMPARE(QFileInfo(lock.fileName()).absolutePath(), folder);
+        QVERIFY(listening);
+        QCOMPARE(QFileInfo(box.socketPath()).absolutePath(), folder);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(st.st_uid, geteuid());
     }
 
     void wakeUpIsHandledBeforeTheSenderGoes()
@@ -256,7 +291,7 @@ private Q_SLOTS:
         QStringList handled;
         connect(&box, &Mailbox::commandReceived, this, [&](const QString& t) { handled << t; });
         QCOMPARE(runHelper({QStringLiteral("send"), QString::number(kId), QStringLiteral("WakeUp"),
-                            QStringLiteral("5000")}),
+                            QStringLiteral("5000"), QCoreApplication::applicationFilePath()}),
                  0);
         QCOMPARE(handled, QStringList{QStringLiteral("WakeUp")});
         QTRY_COMPARE(box.openConnections(), 0);
@@ -358,7 +393,7 @@ private Q_SLOTS:
         callers.clear();
 
         QCOMPARE(runHelper({QStringLiteral("send"), QString::number(kId), QStringLiteral("WakeUp"),
-                            QStringLiteral("5000")}),
+                            QStringLiteral("5000"), QCoreApplication::applicationFilePath()}),
                  0);
         QCOMPARE(received.count(), 1);
     }
@@ -489,26 +524,37 @@ private Q_SLOTS:
     void sendToPrevInstanceFollowsTheRecord_data()
     {
         QTest::addColumn<QString>("record"); // %1: the mailbox id
+        QTest::addColumn<QString>("recordOf"); // "this" program file, "other", or "plain": the key without one
         QTest::addColumn<bool>("reached");
-        QTest::newRow("id") << "%1" << true;
-        QTest::newRow("id and junk") << "%1 (old)" << true;
-        QTest::newRow("no record") << QString() << false;
-        QTest::newRow("no digits") << "none" << false;
-        QTest::newRow("stale id") << "1" << false;
+        QTest::newRow("id") << "%1" << "this" << true;
+        QTest::newRow("id and junk") << "%1 (old)" << "this" << true;
+        QTest::newRow("no record") << QString() << "this" << false;
+        QTest::newRow("no digits") << "none" << "this" << false;
+        QTest::newRow("stale id") << "1" << "this" << false;
+        QTest::newRow("only the plain record") << "%1" << "plain" << false;
+        QTest::newRow("the record of another program folder") << "%1" << "other" << false;
     }
 
     void sendToPrevInstanceFollowsTheRecord()
     {
         QFETCH(QString, record);
+        QFETCH(QString, recordOf);
         QFETCH(bool, reached);
         IniSettingsStore store;
         QFile::remove(store.fileName(QStringLiteral("Tickwell")));
-        if (!record.isNull())
-            QVERIFY(store.setActiveWindowHandle(record.contains(QLatin1String("%1")) ? record.arg(kId) : record));
+        const QString program = QCoreApplication::applicationFilePath();
+        if (!record.isNull()) {
+            const QString text = record.contains(QLatin1String("%1")) ? record.arg(kId) : record;
+            if (recordOf == QLatin1String("plain"))
+                QVERIFY(store.setActiveWindowHandle(text));
+            else
+                QVERIFY(store.setActiveWindowHandleOf(
+                    SingleInstance::programKey(recordOf == QLatin1String("this") ? program : helperPath()), text));
+        }
         Mailbox box;
         QVERIFY(box.listen(kId));
         QSignalSpy received(&box, &Mailbox::commandReceived);
-        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp")}), 0);
+        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp"), program}), 0);
         QCOMPARE(received.count(), reached ? 1 : 0);
     }
 };

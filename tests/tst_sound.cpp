@@ -1,4 +1,5 @@
 #include "FakeSoundPlayer.h"
+#include "Modules.h"
 #include "SoundOutput.h"
 #include "TestSandbox.h"
 
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void playsToTheEndThenAcceptsAgain();
     void endsByItselfWithAnOutput();
     void instanceCanBeReplaced();
+    void moduleComesOnlyFromItsFolder();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -331,6 +333,19 @@ void TestSound::instanceCanBeReplaced()
         QCOMPARE(fake.played, QStringList({ QStringLiteral("a.wav") }));
     }
     QCOMPARE(&SoundPlayer::instance(), real);
+}
+
+void TestSound::moduleComesOnlyFromItsFolder()
+{
+    // This test links the module, so a lookup by its bare name would find it
+    // loaded already, as it would find one on $LD_LIBRARY_PATH.
+    const QString modules = Modules::folder();
+    const auto restore = qScopeGuard([&] { Modules::setFolderForTesting(modules); });
+    Modules::setFolderForTesting(m_dir->path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("module .*tickwell-sound cannot be loaded")));
+    QVERIFY(!Modules::resolve("tickwell-sound", "tkwNewSoundPlayer"));
+    Modules::setFolderForTesting(modules);
+    QVERIFY(Modules::resolve("tickwell-sound", "tkwNewSoundPlayer"));
 }
 
 TKW_TEST_MAIN(TestSound)

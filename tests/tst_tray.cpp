@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -84,6 +86,12 @@ private:
     mutable QMutex m_mutex;
     QStringList m_received;
 };
+
+// This program's key, as the clock's would be.
+QString ownKey()
+{
+    return SingleInstance::programKey(QCoreApplication::applicationFilePath());
+}
 
 int runHelper(const QStringList& args)
 {
@@ -419,9 +427,12 @@ private Q_SLOTS:
         frmMain* w = start();
         QVERIFY(w);
         const QString id = QString::number(QCoreApplication::applicationPid());
-        // A store opened afresh, as a second copy would, sees it at once.
+        // A store opened afresh, as a second copy would, sees it at once:
+        // under this program file's key, and the plain one as before.
         IniSettingsStore fresh;
         QCOMPARE(fresh.activeWindowHandle(), id);
+        QCOMPARE(fresh.activeWindowHandleOf(ownKey()), id);
+        QCOMPARE(SingleInstance::recordedId(), id.toLongLong());
         QVERIFY(w->mailbox()->isListening());
         QCOMPARE(w->mailbox()->socketPath(), SingleInstance::mailboxPath(id.toLongLong()));
         // Left in place when the program ends.
@@ -486,14 +497,43 @@ private Q_SLOTS:
     void secondStartWakesTheRunningCopy()
     {
         OtherCopy other;
-        SettingsStore::instance().setActiveWindowHandle(QString::number(OtherCopy::Id));
+        const QString id = QString::number(OtherCopy::Id);
+        // Records of another program folder's copy, or only the plain one, are not followed.
+        SettingsStore::instance().setActiveWindowHandle(id);
+        SettingsStore::instance().setActiveWindowHandleOf(SingleInstance::programKey(helperPath()), id);
+        QVERIFY(!start());
+        QVERIFY(other.received().isEmpty());
 
+        SettingsStore::instance().setActiveWindowHandleOf(ownKey(), id);
         QVERIFY(!start());
 
         QCOMPARE(other.received(), QStringList{QStringLiteral("WakeUp")});
         QVERIFY(visibleTopLevels().isEmpty());
         // The running copy's record is left as it was.
-        QCOMPARE(SettingsStore::instance().activeWindowHandle(), QString::number(OtherCopy::Id));
+        QCOMPARE(SettingsStore::instance().activeWindowHandleOf(ownKey()), id);
+        QCOMPARE(SettingsStore::instance().activeWindowHandle(), id);
+    }
+
+    // Whether another copy runs cannot be told: this one says why and ends,
+    // rather than run a second writer of alarms.dat.
+    void noLockNoClock()
+    {
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            qputenv("XDG_CACHE_HOME", savedCache);
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(helperPath())); // a file: no folder in it
+        FakeMessageBoxes boxes;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Tickwell: not started")));
+        QVERIFY(!start());
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("Tickwell cannot tell whether it is running already")),
+                 qPrintable(boxes.lastText()));
+        QVERIFY(visibleTopLevels().isEmpty());
+        QCOMPARE(SettingsStore::instance().activeWindowHandleOf(ownKey()), QString());
     }
 
     void secondStartReachingNothingStillEnds_data()
@@ -509,10 +549,10 @@ private Q_SLOTS:
         QFETCH(QString, record);
         OtherCopy other(false);
         if (!record.isNull())
-            SettingsStore::instance().setActiveWindowHandle(record);
+            SettingsStore::instance().setActiveWindowHandleOf(ownKey(), record);
         QVERIFY(!start());
         QVERIFY(visibleTopLevels().isEmpty());
-        QCOMPARE(SettingsStore::instance().activeWindowHandle(), record.isNull() ? QString() : record);
+        QCOMPARE(SettingsStore::instance().activeWindowHandleOf(ownKey()), record.isNull() ? QString() : record);
     }
 
     void aSecondProcessWakesThisWindow_data()
@@ -527,7 +567,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         frmMain* w = start();
         putInState(w, state);
-        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp")}), 0);
+        QCOMPARE(runHelper({QStringLiteral("prev"), QStringLiteral("WakeUp"), QCoreApplication::applicationFilePath()}), 0);
         QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
         QVERIFY(w->isVisible());
         QVERIFY(w->txtCommand->text().isEmpty());
@@ -538,7 +578,9 @@ private Q_SLOTS:
         frmMain* w = start();
         w->setWindowState(Qt::WindowMinimized);
         const QString id = QString::number(QCoreApplication::applicationPid());
-        QCOMPARE(runHelper({QStringLiteral("send"), id, QStringLiteral("Hello"), QStringLiteral("5000")}), 0);
+        QCOMPARE(runHelper({QStringLiteral("send"), id, QStringLiteral("Hello"), QStringLiteral("5000"),
+                            QCoreApplication::applicationFilePath()}),
+                 0);
         QCOMPARE(w->txtCommand->text(), QStringLiteral("Hello"));
         QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
     }

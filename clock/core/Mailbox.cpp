@@ -1,7 +1,5 @@
 #include "Mailbox.h"
 
-#include "Settings.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
@@ -177,9 +175,9 @@ private:
 
 namespace SingleInstance {
 
-bool send(qint64 id, const QString& text, int timeoutMs)
+bool send(qint64 id, const QString& text, int timeoutMs, const QString& programFile)
 {
-    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(mailboxPath(id)));
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(mailboxPath(id, programFile)));
     if (!address)
         return false;
     const QDeadlineTimer deadline(timeoutMs);
@@ -243,13 +241,13 @@ Mailbox::~Mailbox()
     close();
 }
 
-bool Mailbox::listen(qint64 id)
+bool Mailbox::listen(qint64 id, const QString& programFile)
 {
     if (m_socket >= 0) {
         m_error = QStringLiteral("the mailbox is open already");
         return false;
     }
-    const QString path = SingleInstance::mailboxPath(id);
+    const QString path = SingleInstance::mailboxPath(id, programFile);
     if (path.isEmpty()) {
         m_error = QStringLiteral("there is no safe runtime folder for the mailbox");
         return false;
@@ -346,9 +344,11 @@ void Mailbox::acceptConnections()
     }
 }
 
-void SendToPrevInstance(const QString& command)
+void SendToPrevInstance(const QString& command, const QString& programFile)
 {
-    const qint64 id = SingleInstance::idFromRecord(SettingsStore::instance().activeWindowHandle());
+    // The record of this program file only: a copy in another folder keeps
+    // its own, and its mailbox would not answer under this one's key anyway.
+    const qint64 id = SingleInstance::recordedId(programFile);
     if (id > 0)
-        SingleInstance::send(id, command);
+        SingleInstance::send(id, command, SingleInstance::SendTimeoutMs, programFile);
 }

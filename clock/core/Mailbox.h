@@ -16,9 +16,11 @@ namespace SingleInstance {
 // How long a second start waits for the running copy to take its command.
 constexpr int SendTimeoutMs = 500;
 
-// Delivers text to the mailbox and waits until the receiver has handled it,
-// at most timeoutMs in all. True when the receiver acknowledged in time.
-bool send(qint64 id, const QString& text, int timeoutMs = SendTimeoutMs);
+// Delivers text to the mailbox of the program file's copy and waits until
+// the receiver has handled it, at most timeoutMs in all. True when the
+// receiver acknowledged in time.
+bool send(qint64 id, const QString& text, int timeoutMs = SendTimeoutMs,
+          const QString& programFile = currentProgramFile());
 
 } // namespace SingleInstance
 
@@ -45,9 +47,9 @@ public:
     explicit Mailbox(QObject* parent = nullptr);
     ~Mailbox() override;
 
-    // Opens the mailbox with this id for the current user; a socket left by a
-    // crashed copy with the same id is replaced.
-    bool listen(qint64 id);
+    // Opens the mailbox with this id for the current user and the program
+    // file's copy; a socket left by a crashed copy with the same id is replaced.
+    bool listen(qint64 id, const QString& programFile = SingleInstance::currentProgramFile());
     bool isListening() const;
     QString errorString() const;
     QString socketPath() const;
@@ -79,6 +81,7 @@ private:
     SnoozeHandler m_snoozeHandler;
 };
 
-// Reads the mailbox record and hands the running copy the command text. What
-// happens over there is not examined: nothing reached is no error.
-void SendToPrevInstance(const QString& command);
+// Reads the mailbox record of the program file's copy and hands that copy
+// the command text. What happens over there is not examined: nothing
+// reached is no error.
+void SendToPrevInstance(const QString& command, const QString& programFile = SingleInstance::currentProgramFile());

@@ -1,6 +1,9 @@
 #include "Modules.h"
 
+#include "AppPaths.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QLibrary>
 #include <QMutex>
 
@@ -9,35 +12,44 @@
 
 namespace {
 
+QString g_folderForTesting;
+
 // Tried once: a missing library stays missing for the life of the program.
-std::unique_ptr<QLibrary> load(const QByteArray& name)
+std::unique_ptr<QLibrary> load(const QString& file)
 {
-    // The copy beside the programs first, so a build never mixes with an
-    // installed copy; then the system's library path.
-    const QString fileName = QString::fromLatin1(name);
-    auto library = std::make_unique<QLibrary>(QCoreApplication::applicationDirPath() + QStringLiteral("/modules/")
-                                              + fileName);
+    // Only ever by its full path: a bare name would let $LD_LIBRARY_PATH,
+    // or a library of that name anywhere on the system's path, stand in.
+    auto library = std::make_unique<QLibrary>(file);
     if (library->load())
         return library;
-    const QString besideError = library->errorString();
-    library->setFileName(fileName);
-    if (library->load())
-        return library;
-    qWarning("Tickwell: the module %s cannot be loaded: %s", name.constData(), qPrintable(besideError));
+    qWarning("Tickwell: the module %s cannot be loaded: %s", qPrintable(file), qPrintable(library->errorString()));
     return nullptr;
 }
 
 }
 
+QString Modules::folder()
+{
+    if (!g_folderForTesting.isEmpty())
+        return g_folderForTesting;
+    return QDir(AppPaths::programFolder()).filePath(QStringLiteral("modules"));
+}
+
+void Modules::setFolderForTesting(const QString& folder)
+{
+    g_folderForTesting = folder;
+}
+
 QFunctionPointer Modules::resolve(const char* library, const char* symbol)
 {
     static QMutex mutex;
-    // Destroying a QLibrary leaves its library loaded.
-    static std::map<QByteArray, std::unique_ptr<QLibrary>> loaded;
+    // By file, so a test that moves the folder tries afresh. Destroying a
+    // QLibrary leaves its library loaded.
+    static std::map<QString, std::unique_ptr<QLibrary>> loaded;
     const QMutexLocker locker(&mutex);
-    const QByteArray name(library);
-    auto it = loaded.find(name);
+    const QString file = QDir(folder()).filePath(QString::fromLatin1(library));
+    auto it = loaded.find(file);
     if (it == loaded.end())
-        it = loaded.emplace(name, load(name)).first;
+        it = loaded.emplace(file, load(file)).first;
     return it->second ? it->second->resolve(symbol) : nullptr;
 }

@@ -11,9 +11,16 @@
 namespace Modules {
 
 // The named entry of the module library (its name without "lib" and
-// suffix), or nullptr when the library cannot be loaded (the reason is
-// logged, once per library) or has no such entry.
+// suffix) in folder(), or nullptr when the library cannot be loaded (the
+// reason is logged, once per library) or has no such entry.
 QFunctionPointer resolve(const char* library, const char* symbol);
+
+// Where the modules are taken from, and only from: the program folder's
+// modules/ (AppPaths::programFolder()).
+QString folder();
+// Tests, which run outside the program folder, name the build's modules/;
+// an empty folder brings the program folder's back.
+void setFolderForTesting(const QString& folder);
 
 template<typename Function>
 Function* resolve(const char* library, const char* symbol)

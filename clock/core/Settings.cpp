@@ -122,6 +122,18 @@ bool SettingsStore::write(Setting setting, const QString& value)
     return writeString(k.application, k.section, k.key, value);
 }
 
+QString SettingsStore::activeWindowHandleOf(const QString& programKey) const
+{
+    const SettingKey& k = settingKey(Setting::ActiveWindowHandle);
+    return readString(k.application, k.section, k.key + programKey, k.defaultText);
+}
+
+bool SettingsStore::setActiveWindowHandleOf(const QString& programKey, const QString& handle)
+{
+    const SettingKey& k = settingKey(Setting::ActiveWindowHandle);
+    return writeString(k.application, k.section, k.key + programKey, handle);
+}
+
 bool SettingsStore::readBool(Setting setting) const
 {
     const SettingKey& k = settingKey(setting);

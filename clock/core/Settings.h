@@ -68,6 +68,12 @@ public:
     // The running copy's mailbox, as decimal text; empty when none was recorded.
     QString activeWindowHandle() const { return read(Setting::ActiveWindowHandle); }
     bool setActiveWindowHandle(const QString& handle) { return write(Setting::ActiveWindowHandle, handle); }
+    // The same for the copy of one program file, under "Handle" followed by
+    // the program's key (SingleInstance::programKey), so copies in two
+    // program folders never find each other. The programs read only these;
+    // the plain key is still written for whatever reads it from outside.
+    QString activeWindowHandleOf(const QString& programKey) const;
+    bool setActiveWindowHandleOf(const QString& programKey, const QString& handle);
 
     // Whether alarm popups offer Snooze, and for how long (1 to 60 minutes;
     // a missing, unreadable or out-of-range value reads as 10).

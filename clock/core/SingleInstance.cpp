@@ -1,14 +1,16 @@
 #include "SingleInstance.h"
 
+#include "Settings.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #if defined(Q_OS_UNIX)
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -52,30 +54,66 @@ bool peerIsSameUser(qintptr socketDescriptor)
 #endif
 }
 
+#if defined(Q_OS_UNIX)
+namespace {
+
+// Whether the folder is this user's alone: a folder (a link to one is taken
+// only where the caller allows it), owned by this user, closed to all others.
+bool isPrivateFolder(const QByteArray& path, bool followLink)
+{
+    struct stat st {};
+    const int got = followLink ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
+    return got == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+} // namespace
+#endif
+
 QString runtimeFolder()
 {
-    // Qt checks the folder is the user's own and closed to others, and makes
-    // one in the temporary folder when the session has none.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!folder.isEmpty())
-        return folder;
 #if defined(Q_OS_UNIX)
-    // $XDG_RUNTIME_DIR names a folder this user cannot even look at (a
-    // session inherited from another user): use the folder Qt falls back to
-    // otherwise, on the same terms, so copies started either way still meet.
-    const passwd* pw = getpwuid(geteuid());
-    const QString name = pw ? QString::fromLocal8Bit(pw->pw_name) : userId();
-    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + name;
-    const QByteArray path = QFile::encodeName(fallback);
+    // The session's folder, as the session made it: never made or mended
+    // here. Qt's RuntimeLocation is not asked: where this one is missing or
+    // unfit it falls back to <tmp>/runtime-<user>, which another user can
+    // make first, and the lock would then fail for every start.
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && QDir::isAbsolutePath(session) && isPrivateFolder(QFile::encodeName(session), true))
+        return QDir::cleanPath(session);
+    // Else a folder in the user's own cache, which no other user can make
+    // first. One per machine, as a home can be shared by several and a lock
+    // or a socket cannot. The name stays short: a socket's path must fit in
+    // 108 bytes.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache) || !QDir().mkpath(cache))
+        return QString();
+    QString host = QSysInfo::machineHostName();
+    host.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (host.size() > 20)
+        host = QString::fromLatin1(QCryptographicHash::hash(host.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    QString name = QStringLiteral("tickwell-runtime");
+    if (!host.isEmpty())
+        name += QLatin1Char('-') + host;
+    const QString folder = QDir(cache).filePath(name);
+    const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
-        return QString();
-    return fallback;
+    return isPrivateFolder(path, false) ? folder : QString();
 #else
-    return QString();
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 #endif
+}
+
+QString currentProgramFile()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString programKey(const QString& programFile)
+{
+    const QFileInfo info(programFile);
+    const QString resolved = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(resolved.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString lockFilePath(const QString& programFile)
@@ -83,20 +121,22 @@ QString lockFilePath(const QString& programFile)
     const QString folder = runtimeFolder();
     if (folder.isEmpty())
         return QString();
-    const QFileInfo info(programFile);
-    const QString resolved = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash(resolved.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(folder).filePath(QStringLiteral("tickwell-") + userId() + QLatin1Char('-')
-                                 + QString::fromLatin1(hash) + QStringLiteral(".lock"));
+    return QDir(folder).filePath(QStringLiteral("tickwell-") + userId() + QLatin1Char('-') + programKey(programFile)
+                                 + QStringLiteral(".lock"));
 }
 
-QString mailboxPath(qint64 id)
+QString mailboxPath(qint64 id, const QString& programFile)
 {
     const QString folder = runtimeFolder();
     if (folder.isEmpty() || id <= 0)
         return QString();
     return QDir(folder).filePath(QStringLiteral("tickwell-mailbox-") + userId() + QLatin1Char('-')
-                                 + QString::number(id));
+                                 + programKey(programFile) + QLatin1Char('-') + QString::number(id));
+}
+
+qint64 recordedId(const QString& programFile)
+{
+    return idFromRecord(SettingsStore::instance().activeWindowHandleOf(programKey(programFile)));
 }
 
 qint64 idFromRecord(const QString& record)
@@ -122,7 +162,7 @@ InstanceLock::~InstanceLock() = default;
 
 QString InstanceLock::currentProgramFile()
 {
-    return QCoreApplication::applicationFilePath();
+    return SingleInstance::currentProgramFile();
 }
 
 InstanceLock::Result InstanceLock::tryLock()

@@ -234,8 +234,8 @@ public:
 
 private:
     void setUpTray();
-    // Load step 2: true when another copy runs; it has been woken and this
-    // copy must end.
+    // Load step 2: true when this copy must end: another copy runs and has
+    // been woken, or whether one runs cannot be told (said in a box).
     bool handOverToRunningCopy();
     // Load step 3.
     void recordMailbox();

@@ -7,6 +7,7 @@
 #include "ActiveForm.h"
 #include "Settings.h"
 #include "Mailbox.h"
+#include "MessageBoxes.h"
 #include "modTKW.h"
 
 #include <QApplication>
@@ -48,12 +49,30 @@ void frmMain::setUpTray()
 bool frmMain::handOverToRunningCopy()
 {
     m_instanceLock = std::make_unique<InstanceLock>(InstanceLock::currentProgramFile());
-    // Without a usable lock this copy runs: a clock that will not start is
-    // worse than a second window.
-    if (m_instanceLock->tryLock() != InstanceLock::Result::HeldByAnother)
+    switch (m_instanceLock->tryLock()) {
+    case InstanceLock::Result::Acquired:
         return false;
+    case InstanceLock::Result::HeldByAnother:
+        m_instanceLock.reset();
+        SendToPrevInstance(QStringLiteral("WakeUp"));
+        return true;
+    case InstanceLock::Result::Unavailable:
+        break;
+    }
+    // Whether another copy runs cannot be told, and two would each write
+    // alarms.dat and each pop up every alarm: this one ends, saying why.
+    const QString path = m_instanceLock->fileName();
     m_instanceLock.reset();
-    SendToPrevInstance(QStringLiteral("WakeUp"));
+    const QString reason = path.isEmpty()
+        ? QStringLiteral("There is no private folder for its lock: $XDG_RUNTIME_DIR is not set or not private, "
+                         "and none can be made in the cache folder.")
+        : QStringLiteral("Its lock file cannot be made: %1").arg(path);
+    qWarning("Tickwell: not started, as it cannot tell whether it runs already. %s", qPrintable(reason));
+    MessageBoxes::instance().inform(nullptr, QStringLiteral("Tickwell"),
+                                    QStringLiteral("Tickwell cannot tell whether it is running already, so it does "
+                                                   "not start: two running copies would both change the alarms.\n\n")
+                                        + reason,
+                                    MessageBoxes::Icon::Warning);
     return true;
 }
 
@@ -66,8 +85,13 @@ void frmMain::recordMailbox()
     m_mailbox->setSnoozeHandler([this](const SnoozeRequest& request) { return AddSnoozedAlarm(request); });
     if (!m_mailbox->listen(id))
         qWarning("Tickwell: a second start cannot reach this copy: %s", qPrintable(m_mailbox->errorString()));
-    // Written through at once, so a copy started right after finds it.
-    SettingsStore::instance().setActiveWindowHandle(QString::number(id));
+    // Written through at once, so a copy started right after finds it: the
+    // record of this program file, which the programs read, and the plain
+    // one as before.
+    const QString handle = QString::number(id);
+    SettingsStore::instance().setActiveWindowHandleOf(SingleInstance::programKey(InstanceLock::currentProgramFile()),
+                                                      handle);
+    SettingsStore::instance().setActiveWindowHandle(handle);
 }
 
 QString frmMain::CurrentWindowState() const

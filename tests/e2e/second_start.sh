@@ -2,7 +2,10 @@
 # copy wakes the first (normal, minimized, in the tray or minimized for want of
 # a tray) and ends within a second, also when it reaches nothing. Two copies
 # started together leave exactly one window, also over the lock of a killed
-# copy. As root, another user's copy cannot wake this user's clock. After a
+# copy. A copy in another program folder is never the one woken, and without
+# XDG_RUNTIME_DIR the copies still meet, also where another user made
+# <tmp>/runtime-<user> first. As root, another user's copy cannot wake this
+# user's clock. After a
 # close to the taskbar every dialog gives the window back normal, and a window
 # kept on top stays on top through every trip to the tray or the taskbar.
 source "$TKW_E2E_LIB"
@@ -77,11 +80,13 @@ spy_stop() {
     wait "$SPY" 2>/dev/null || true
 }
 
+# How the second copy is started.
+second_cmd=("$tkw")
 second_start() {
     local known=("$@") t0 rc=0 took
     spy_start
     t0=$(now_ms)
-    timeout "$(e2e_secs 10)" "$tkw" >"$E2E_TMP/second.log" 2>&1 || rc=$?
+    timeout "$(e2e_secs 10)" "${second_cmd[@]}" >"$E2E_TMP/second.log" 2>&1 || rc=$?
     took=$(($(now_ms) - t0))
     [ $rc -eq 0 ] || e2e_fail "the second copy ended with $rc: $(cat "$E2E_TMP/second.log")"
     [ $took -lt "$(e2e_ms 1)" ] || e2e_fail "the second copy took $took ms to end"
@@ -237,8 +242,9 @@ e2e_wait_for 5 is_iconic "$W" || e2e_fail "the window stayed hidden without a tr
 second_start "$(hex "$W")" "$(hex "$cover")"
 expect_woken "$W"
 
-echo "no mailbox record, or a stale one"
-for record in "" "Handle=1"; do
+echo "no mailbox record, a stale one, or only the plain one"
+cp "$ini" "$ini.kept"
+for record in "" "Handle=1" "Handle=$FIRST"; do
     xdotool windowminimize --sync "$W"
     printf '[ActiveWindow]\n%s\n' "$record" >"$ini"
     second_start "$(hex "$W")" "$(hex "$cover")"
@@ -246,7 +252,35 @@ for record in "" "Handle=1"; do
     grep -qx "$record" "$ini" || e2e_fail "the second copy changed the record: $(cat "$ini")"
     xdotool windowactivate --sync "$W"
 done
-printf '[ActiveWindow]\nHandle=%s\n' "$FIRST" >"$ini"
+cp "$ini.kept" "$ini"
+
+echo "a copy in another program folder: each second start wakes its own copy"
+progb="$E2E_TMP/other folder"
+e2e_program_folder "$progb"
+e2e_spawn "$progb/TKW"
+B=$!
+e2e_wait_for 10 eval '[ "$(tkw_clients | wc -l)" -eq 2 ]' || e2e_fail "the other folder's clock did not open"
+e2e_wait_for 5 grep -q "Handle=$B" "$ini" || e2e_fail "no record of the other folder's clock: $(cat "$ini")"
+WB=$(tkw_clients | grep -vx "$(hex "$W")" | head -1)
+for w in "$W" "$WB"; do
+    xdotool windowminimize --sync "$w"
+    e2e_wait_for 3 is_iconic "$w" || e2e_fail "could not minimize $w"
+done
+second_start "$(hex "$W")" "$(hex "$cover")" "$WB"
+e2e_wait_for 3 is_viewable "$W" || e2e_fail "the second start did not wake its own folder's clock"
+e2e_never 0.3 eval '! is_iconic "$WB"' || e2e_fail "the second start woke the other folder's clock"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
+second_cmd=("$progb/TKW")
+second_start "$(hex "$W")" "$(hex "$cover")" "$WB"
+second_cmd=("$tkw")
+e2e_wait_for 3 is_viewable "$WB" || e2e_fail "the other folder's second start did not wake its clock"
+e2e_never 0.3 eval '! is_iconic "$W"' || e2e_fail "the other folder's second start woke this clock"
+kill "$B"
+wait "$B" 2>/dev/null || true
+e2e_wait_for 5 eval '[ "$(tkw_clients | wc -l)" -eq 1 ]' || e2e_fail "the other folder's clock did not end"
+xdotool windowactivate --sync "$W"
+echo "  each woke its own"
 
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     echo "another user's second start, given this user's record and runtime folder"
@@ -259,7 +293,8 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     chmod 755 "$other"
     as_other() {
         exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            env HOME="$other/home" XDG_CONFIG_HOME="$other/home/.config" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+            env HOME="$other/home" XDG_CONFIG_HOME="$other/home/.config" XDG_CACHE_HOME="$other/home/.cache" \
+            XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
             TMPDIR="$other/tmp" "$other/prog/TKW"
     }
     # That user's own clock first, so the next start there is a second start.
@@ -287,6 +322,29 @@ else
 fi
 
 kill -0 "$FIRST" || e2e_fail "the first copy ended"
+
+echo "no XDG_RUNTIME_DIR, and <tmp>/runtime-<user> made first by another user"
+kill "$FIRST"
+wait "$FIRST" 2>/dev/null || true
+e2e_wait_for 5 no_tkw_clients || e2e_fail "the clock did not end"
+taken="$E2E_TMP/tmp/runtime-$(id -un)"
+mkdir -p "$taken"
+chmod 755 "$taken"
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then chown nobody "$taken"; fi
+second_cmd=(env -u XDG_RUNTIME_DIR TMPDIR="$E2E_TMP/tmp" "$tkw")
+e2e_spawn "${second_cmd[@]}"
+FIRST=$!
+W=$(e2e_wait_window Tickwell 15) || e2e_fail "the clock did not start without XDG_RUNTIME_DIR: $(cat "$E2E_TMP"/logs/*-env.log)"
+e2e_wait_for 5 grep -q "Handle=$FIRST" "$ini" || e2e_fail "no mailbox record: $(cat "$ini" 2>/dev/null)"
+xdotool windowminimize --sync "$W"
+e2e_wait_for 3 is_iconic "$W" || e2e_fail "could not minimize"
+second_start "$(hex "$W")" "$(hex "$cover")"
+expect_woken "$W"
+second_cmd=("$tkw")
+ls "$XDG_CACHE_HOME"/tickwell-runtime-*/tickwell-*.lock >/dev/null 2>&1 \
+    || e2e_fail "no lock in the cache folder: $(ls -la "$XDG_CACHE_HOME")"
+[ -z "$(ls -A "$taken")" ] || e2e_fail "the folder another user made was used: $(ls -la "$taken")"
+echo "  one clock, woken by the second start"
 
 echo "always on top stays on top through the tray and the taskbar"
 kill "$FIRST"

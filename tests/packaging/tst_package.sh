@@ -60,6 +60,8 @@ check "nothing else in the program folder is executable" \
 check "no test or build tool installed" \
     test -z "$(find "$root" -name 'tst_*' -o -name 'tkw_make_*' -o -name '*.a')"
 check "launcher usr/bin/tickwell" test -x "$root/usr/bin/tickwell"
+check "no program or module searches the working folder for libraries" \
+    bash "$(dirname "$0")/../search_paths.sh" "$program"
 check "executables are stripped" \
     sh -c "! file -L '$program/TKW' '$program/klaxor' | grep -q 'not stripped'"
 

@@ -1,6 +1,7 @@
 #include "TestSandbox.h"
 
 #include "AppPaths.h"
+#include "Modules.h"
 #include "modTKW.h"
 
 #include <QDir>
@@ -29,6 +30,10 @@ TestSandbox::TestSandbox()
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (root() + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (root() + QStringLiteral("/cache")).toLocal8Bit());
+    // The tests run outside the program folder; the modules are the build's.
+    const QString bin = qEnvironmentVariable("TKW_BIN_DIR");
+    if (!bin.isEmpty())
+        Modules::setFolderForTesting(bin + QStringLiteral("/modules"));
     // A run in a named zone whose data is missing would quietly be a run in UTC.
     const QByteArray zone = qgetenv("TZ");
     if (!zone.isEmpty() && !zone.startsWith(':') && !localZoneIs(zone)) {
