@@ -94,6 +94,14 @@ void SnoozeHandOver::readReply()
         return;
     }
     const QByteArray word = m_reply.left(end);
+    if (word == SnoozeReply::Busy) {
+        // A clock just starting, its alarms not read yet: asked again, as
+        // after a lost connection, until the deadline.
+        dropSocket();
+        if (!m_retry.isActive())
+            m_retry.start(RetryMs);
+        return;
+    }
     if (word == SnoozeReply::Ok)
         finish(Outcome::Taken);
     else if (word == SnoozeReply::Full)

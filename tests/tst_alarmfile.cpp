@@ -443,6 +443,19 @@ private Q_SLOTS:
         QCOMPARE(m_reports.size(), 2);
     }
 
+    void saveBeforeAnyReadKeepsTheFile()
+    {
+        // A save before the first load (a snooze at start-up) merges the
+        // file's alarms in instead of writing the table over them.
+        writeBytes(m_path, line("39825.5", "Kept") + line("39826.5", "Kept too"));
+        AlarmFile file(m_path);
+        AlarmTable table;
+        table.set(0, {39824.5, QStringLiteral("Snoozed"), QStringLiteral("/s.wav")});
+        QVERIFY(file.save(table));
+        QCOMPARE(table.usedCount(), 3);
+        QCOMPARE(readBytes(m_path).count('\n'), 3);
+    }
+
     void unreadableFileIsNeverOverwritten()
     {
         FakeFileSystem fs;

@@ -318,12 +318,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("clockAt"); // the slot whose due moment the clock reaches
         QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("pills"); // two daily "Pills", 08:00:30 and 20:00, at 08:00:18
         // The first fires: the chosen second alarm has moved to slot 0, and it
         // is that one that goes, not the third now in slot 1.
-        QTest::newRow("an earlier one fires") << 1 << 0 << QStringList{"Train"};
+        QTest::newRow("an earlier one fires") << 1 << 0 << QStringList{"Train"} << false;
         // The chosen one fires itself: nothing more is deleted.
-        QTest::newRow("the chosen one fires") << 0 << 0 << QStringList{"Dentist", "Train"};
-        QTest::newRow("it and an earlier one fire") << 1 << 1 << QStringList{"Train"};
+        QTest::newRow("the chosen one fires") << 0 << 0 << QStringList{"Dentist", "Train"} << false;
+        QTest::newRow("it and an earlier one fire") << 1 << 1 << QStringList{"Train"} << false;
+        // The chosen series fires and moves to tomorrow, behind the 20:00 one:
+        // it goes, found by its time of day, and the 20:00 series stays.
+        QTest::newRow("a series fires and moves on") << 0 << 0 << QStringList{"39824.8333333333"} << true;
     }
 
     void anAlarmFiresWhileTheBoxIsOpen()
@@ -331,7 +335,16 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, clockAt);
         QFETCH(QStringList, left);
-        writeAlarms(threeAlarms());
+        QFETCH(bool, pills);
+        const Recurrence daily(Recurrence::AllDays);
+        const QString sound = QStringLiteral("/snd/pills.wav");
+        if (pills) {
+            m_clock->set(QDateTime(QDate(2009, 1, 11), QTime(8, 0, 18)));
+            writeAlarms({{at(2009, 1, 11, 8, 0, 30), QStringLiteral("Pills"), sound, daily},
+                         {at(2009, 1, 11, 20), QStringLiteral("Pills"), sound, daily}});
+        } else {
+            writeAlarms(threeAlarms());
+        }
         frmMain* w = start();
         w->lstAlarms->setCurrentRow(row);
         m_boxes->answers = {true};

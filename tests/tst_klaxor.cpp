@@ -381,10 +381,11 @@ private Q_SLOTS:
     // word that the alarm is in the file, and otherwise says so in one line.
     void snoozeHandsTheAlarmToTheClock_data()
     {
-        QTest::addColumn<QByteArray>("reply"); // empty: no clock
+        QTest::addColumn<QByteArray>("reply"); // empty: no clock; else the words of successive answers
         QTest::addColumn<bool>("elsewhere"); // the clock runs from another program folder
         QTest::addColumn<QString>("status"); // empty: the window closed
         QTest::newRow("the clock takes it") << QByteArray("OK") << false << QString();
+        QTest::newRow("the clock has not read its alarms yet") << QByteArray("BUSY BUSY OK") << false << QString();
         QTest::newRow("the clock's list is full") << QByteArray("FULL") << false
                                                   << QStringLiteral("Not snoozed: the alarm list is full.");
         QTest::newRow("the clock cannot save") << QByteArray("FAILED") << false
@@ -406,9 +407,10 @@ private Q_SLOTS:
         offerSnooze(5);
         Mailbox box;
         QList<SnoozeRequest> taken;
+        const QList<QByteArray> replies = reply.split(' ');
         box.setSnoozeHandler([&](const SnoozeRequest& r) {
             taken << r;
-            return reply;
+            return replies.value(taken.size() - 1, replies.last());
         });
         const qint64 id = 737373;
         if (!reply.isEmpty()) {
@@ -434,7 +436,8 @@ private Q_SLOTS:
         QVERIFY(!m_sound->playing);
         if (status.isEmpty()) {
             QTRY_VERIFY(!w.isVisible());
-            QCOMPARE(taken.size(), 1);
+            QCOMPARE(taken.size(), replies.size());
+            QVERIFY(taken.last().id == taken.first().id);
             QCOMPARE(taken[0].message, QStringLiteral("Tea[vbCrLf]now"));
             QCOMPARE(taken[0].sound, QStringLiteral("/snd/tea.wav"));
             QCOMPARE(DateSerial::toDateTime(taken[0].due), QDateTime(QDate(2009, 1, 11), QTime(13, 0, 0)));

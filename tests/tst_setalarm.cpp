@@ -143,6 +143,7 @@ private Q_SLOTS:
         QTest::newRow("repeat") << "cboRepeat" << twipsRect(1080, 3240, 2715, 345);
         QTest::newRow("Monday") << "ckRepeatDay0" << twipsRect(120, 3660, 525, 315);
         QTest::newRow("Sunday") << "ckRepeatDay6" << twipsRect(3270, 3660, 525, 315);
+        QTest::newRow("days hint") << "lblRepeatDays" << twipsRect(180, 3975, 3615, 255);
     }
 
     void layout()
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         auto dialog = open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Alarm"));
-        QCOMPARE(dialog->size(), QSize(260, 273));
+        QCOMPARE(dialog->size(), QSize(260, 286));
         QCOMPARE(dialog->lblRepeat->buddy(), dialog->cboRepeat);
         QVERIFY(dialog->cboRepeat->accessibleName() == "Repeat" && dialog->ckRepeatDay[2]->accessibleName() == "Repeat on Wednesday");
         // The list and the day boxes always tell the same rule; 11 January 2009 is a Sunday.
@@ -171,8 +172,18 @@ private Q_SLOTS:
         dialog->cboRepeat->setCurrentIndex(frmSetAlarm::EveryWeek);
         dialog->dtpTargetDate->setDate(QDate(2009, 1, 13));
         QCOMPARE(dialog->repeat(), Recurrence(0x02));
+        QVERIFY(!dialog->lblRepeatDays->isVisibleTo(dialog.get()));
+        // The last day unticked keeps "Chosen days", says a day is needed, and Set stores nothing.
         dialog->ckRepeatDay[1]->click();
-        QCOMPARE(dialog->cboRepeat->currentIndex(), int(frmSetAlarm::Never));
+        QCOMPARE(dialog->cboRepeat->currentIndex(), int(frmSetAlarm::ChosenDays));
+        QCOMPARE(dialog->lblRepeatDays->text(), QStringLiteral("Choose at least one day."));
+        QVERIFY(dialog->lblRepeatDays->isVisibleTo(dialog.get()));
+        dialog->txtAlarmMessage->setPlainText(QStringLiteral("Call home"));
+        dialog->ARCmdSet->click();
+        QCOMPARE(m_boxes->lastText(), QStringLiteral("Choose at least one day for the alarm to repeat on."));
+        QCOMPARE(modTKW::Alarms.usedCount(), 0);
+        dialog->ckRepeatDay[3]->click();
+        QVERIFY(!dialog->lblRepeatDays->isVisibleTo(dialog.get()));
         // Its own window with a taskbar entry, not one that belongs to the hidden main window.
         QVERIFY(!dialog->parentWidget());
         QCOMPARE(dialog->windowType(), Qt::Window);

@@ -340,6 +340,9 @@ private Q_SLOTS:
         QTest::newRow("snooze, not UTF-8") << QByteArray("Snooze\xc2\xa4" "1\xc2\xa4" "45000\xc2\xa4\xff\xfe\xc2\xa4\n");
         QTest::newRow("snooze, odd id") << snoozeLine({"1/../2", "45000.5", "Tea", ""});
         QTest::newRow("snooze, due past 9999") << snoozeLine({"1", "3000000", "Tea", ""});
+        // Not 0, yet 0 to the second: alarms.dat would drop it at the next load.
+        QTest::newRow("snooze, due 0.17 s after the epoch") << snoozeLine({"1", "0.000002", "Tea", ""});
+        QTest::newRow("snooze, due the least double") << snoozeLine({"1", "4.9e-324", "Tea", ""});
         QTest::newRow("snooze, carriage return in the sound") << snoozeLine({"1", "45000.5", "Tea", "/a\r.wav"});
     }
 

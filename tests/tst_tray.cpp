@@ -494,6 +494,26 @@ private Q_SLOTS:
         QCOMPARE(bytes.startsWith("39824.5\xa4Tea[vbCrLf]now\xa4/snd/tea.wav\r\n"), reply == "OK");
     }
 
+    // The mailbox is open from load step 3, before the first activation reads
+    // alarms.dat: a snooze then waits, and nothing in the file is lost.
+    void snoozeBeforeTheFirstLoadWaits()
+    {
+        for (int i = 0; i < 3; ++i)
+            modTKW::Alarms.set(i, {40000.5 + i, QStringLiteral("Old %1").arg(i), QString()});
+        QVERIFY(modTKW::SaveAlarms());
+        modTKW::resetState();
+        m_window = std::make_unique<frmMain>();
+        QVERIFY(m_window->Form_Load());
+        const SnoozeRequest request{QStringLiteral("77-2"), 39824.5, QStringLiteral("Tea"), QString()};
+        QCOMPARE(m_window->AddSnoozedAlarm(request), QByteArray("BUSY"));
+        m_window->Form_Activate();
+        QCOMPARE(m_window->AddSnoozedAlarm(request), QByteArray("OK"));
+        QFile file(modTKW::alarmFile().path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 4);
+        QVERIFY(!QFile::exists(modTKW::alarmFile().backupPath()));
+    }
+
     void secondStartWakesTheRunningCopy()
     {
         OtherCopy other;

@@ -261,7 +261,10 @@ bool AlarmFile::save(AlarmTable& table)
     const QString shown = QDir::toNativeSeparators(m_path);
     QString error;
 
-    if (m_readBlocked && !mergeUnreadFile(table, &error)) {
+    // A file this program has neither read nor written holds alarms the table
+    // lacks (a save before the first load): they are merged in, never
+    // written over.
+    if ((m_readBlocked || !m_known) && !mergeUnreadFile(table, &error)) {
         m_savePending = true;
         report(QStringLiteral("The alarm file %1 could not be read (%2), so your changes were not saved. They are kept "
                               "while the program runs and saved as soon as the file can be read.")

@@ -9,7 +9,8 @@
 // - saves replace the file atomically;
 // - after a failed save the table is the truth: loading retries the save
 //   instead of reading the old file over newer alarms;
-// - a file that exists but cannot be read is never overwritten blindly;
+// - a file that exists but cannot be read, or was never read, is never
+//   overwritten blindly;
 // - every line a read had to skip (damaged, or beyond the table) is
 //   appended once to alarms.dat.bak, which is never rewritten, and the user
 //   is told; a save that would drop such a line waits until it is kept.

@@ -47,15 +47,18 @@ QString alarmLine(const AlarmRecord& record, const QLocale& locale)
     return line;
 }
 
+bool isUsableDue(double due)
+{
+    return std::isfinite(due) && std::abs(due) >= 0.5 / 86400 && DateSerial::inRange(due);
+}
+
 std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale)
 {
     const QList<QStringView> pieces = line.split(AlarmFieldSeparator);
     if (pieces.size() < 3)
         return std::nullopt;
     const std::optional<double> due = DateSerial::parse(pieces.at(0), locale);
-    // 0 marks an empty slot; so does anything that is 0 to the nearest second,
-    // which would otherwise be written back as a number too long to read.
-    if (!due || std::abs(*due) < 0.5 / 86400 || !DateSerial::inRange(*due))
+    if (!due || !isUsableDue(*due))
         return std::nullopt;
     const Recurrence repeat = pieces.size() > 3 ? Recurrence::parse(pieces.at(3)) : Recurrence();
     return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString(), repeat};

@@ -54,6 +54,12 @@ inline constexpr QLatin1StringView StoredLineBreak("[vbCrLf]");
 // first tick after the jump. An empty slot (0) is never due.
 bool alarmIsDue(double due, const QDateTime& now);
 
+// Whether a due number can stand in a line of alarms.dat: finite, 1601 to
+// 9999, and not 0 to the nearest second (0 marks an empty slot, and a number
+// that small would be written back too long to read). Every way an alarm
+// comes into the table checks it, so none is dropped at the next load.
+bool isUsableDue(double due);
+
 // "due¤message¤sound", the due number written for the locale, and
 // "¤repeat=…" for an alarm that repeats.
 QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());

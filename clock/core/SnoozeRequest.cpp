@@ -33,7 +33,7 @@ bool validId(const QString& id)
 
 bool validFields(const SnoozeRequest& r)
 {
-    return validId(r.id) && DateSerial::inRange(r.due) && r.due != 0 && !r.message.isEmpty()
+    return validId(r.id) && isUsableDue(r.due) && !r.message.isEmpty()
         && r.message.size() <= SnoozeRequest::MaxMessageChars && r.sound.toUtf8().size() <= SnoozeRequest::MaxSoundBytes
         && travels(r.message) && travels(r.sound);
 }

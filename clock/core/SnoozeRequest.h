@@ -10,7 +10,9 @@
 // writes alarms.dat. One line of UTF-8:
 //   Snooze¤<id>¤<due number>¤<message as stored>¤<sound>
 // The id lets a popup ask again after a lost answer without the alarm being
-// added twice. The clock answers one word and a line feed: Ok, Full or Failed.
+// added twice. The clock answers one word and a line feed: Ok, Full, Failed,
+// or Busy while it has not read alarms.dat yet, which the popup asks again
+// after.
 struct SnoozeRequest {
     QString id;
     double due = 0; // date-time serial number, written with a "." point
@@ -30,8 +32,8 @@ struct SnoozeRequest {
     // long, or holding a line break or the separator).
     QByteArray encode() const;
     // nullopt for anything malformed: wrong keyword, field count, id, a due
-    // number out of the clock's range, an empty or over-long message, text
-    // that is not UTF-8.
+    // number a line of alarms.dat could not hold (isUsableDue), an empty or
+    // over-long message, text that is not UTF-8.
     static std::optional<SnoozeRequest> decode(QByteArrayView line);
 };
 
@@ -39,4 +41,5 @@ namespace SnoozeReply {
 inline constexpr char Ok[] = "OK";
 inline constexpr char Full[] = "FULL";
 inline constexpr char Failed[] = "FAILED";
+inline constexpr char Busy[] = "BUSY";
 } // namespace SnoozeReply

@@ -161,6 +161,7 @@ void frmMain::Form_Activate()
     if (m_unloaded)
         return;
     modTKW::LoadAlarms();
+    m_alarmsLoaded = true;
     ListAlarms(lstAlarms);
 }
 

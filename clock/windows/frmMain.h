@@ -89,7 +89,8 @@ public:
     bool pullBackSeries(const QDateTime& before, const QDateTime& now);
     static QString popupProgram();
     // A snoozed alarm from a popup: stored with the usual save, load and
-    // list; the answer is one of the SnoozeReply words (frmMain_snooze.cpp).
+    // list; the answer is one of the SnoozeReply words, Busy until the first
+    // activation has read the alarms (frmMain_snooze.cpp).
     QByteArray AddSnoozedAlarm(const SnoozeRequest& request);
     // Popups the clock had to show itself because the popup program would not start.
     QList<QPointer<QWidget>> ownPopups() const { return m_ownPopups; }
@@ -252,6 +253,9 @@ private:
     QList<QPointer<QWidget>> m_ownPopups;
     QStringList m_snoozeIds; // of the snoozed alarms taken lately
     QDateTime m_lastScan;    // the clock at the last alarm scan
+    // The mailbox is served from load step 3 on, before the first activation
+    // reads alarms.dat: until then a snooze would be saved over the file.
+    bool m_alarmsLoaded = false;
 
     // Stopwatch and egg timer.
     void wireStopwatch();

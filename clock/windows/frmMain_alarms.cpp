@@ -12,6 +12,20 @@
 
 #include <QListWidget>
 
+#include <cmath>
+
+namespace {
+// The time of day a due number holds, in whole seconds, read from the number
+// itself: a time a daylight-saving change skips keeps its stored value,
+// which a conversion to a local date and time would move.
+int secondOfDay(double due)
+{
+    const double days = std::abs(due);
+    const int second = int(std::lround((days - std::floor(days)) * 86400));
+    return second % 86400;
+}
+} // namespace
+
 void frmMain::ARCmdSetAlarm_Click()
 {
     WriteRunLog(QStringLiteral("Entering ARCmdSetAlarm_Click Sub"));
@@ -59,16 +73,26 @@ void frmMain::ARCmdDeleteAlarm_Click()
     // The clock kept ticking while the box was open: an alarm that fired has
     // moved the others up. Delete the one that was shown, wherever it is now;
     // if it has fired itself, there is nothing left to delete. A repeating
-    // alarm that fired has moved to its next occurrence: the series is
-    // still the one shown.
-    auto matches = [&](int slot) {
-        return modTKW::Alarms.isUsed(slot)
-            && (alarm.repeat.repeats() || modTKW::Alarms.AlarmDue[slot] == alarm.due) && modTKW::Alarms.AlarmMessage[slot] == alarm.message && modTKW::Alarms.AlarmSound[slot] == alarm.sound
-            && modTKW::Alarms.AlarmRepeat[slot] == alarm.repeat;
+    // alarm that fired has moved on to a later occurrence at the same time of
+    // day; another series of the same name at another time is not it.
+    auto same = [&](int slot) {
+        return modTKW::Alarms.isUsed(slot) && modTKW::Alarms.AlarmMessage[slot] == alarm.message
+            && modTKW::Alarms.AlarmSound[slot] == alarm.sound && modTKW::Alarms.AlarmRepeat[slot] == alarm.repeat;
     };
-    int slot = matches(s) ? s : -1;
+    auto unmoved = [&](int slot) { return same(slot) && modTKW::Alarms.AlarmDue[slot] == alarm.due; };
+    auto movedOn = [&](int slot) {
+        const double due = modTKW::Alarms.AlarmDue[slot];
+        return alarm.repeat.repeats() && same(slot) && DateSerial::orderKey(due) > DateSerial::orderKey(alarm.due)
+            && secondOfDay(due) == secondOfDay(alarm.due);
+    };
+    int slot = unmoved(s) ? s : -1;
     for (int i = 0; slot < 0 && i < AlarmTable::UsableSlots; ++i) {
-        if (matches(i))
+        if (unmoved(i))
+            slot = i;
+    }
+    // The earliest later occurrence: the one the shown alarm became.
+    for (int i = 0; slot < 0 && i < AlarmTable::UsableSlots; ++i) {
+        if (movedOn(i))
             slot = i;
     }
     if (slot < 0)

@@ -17,6 +17,9 @@ QByteArray frmMain::AddSnoozedAlarm(const SnoozeRequest& request)
         return SnoozeReply::Ok;
     if (m_unloaded)
         return SnoozeReply::Failed;
+    // The popup asks again shortly; the table would not hold the file's alarms yet.
+    if (!m_alarmsLoaded)
+        return SnoozeReply::Busy;
     const int slot = modTKW::Alarms.firstFreeSlot();
     if (slot < 0)
         return SnoozeReply::Full;

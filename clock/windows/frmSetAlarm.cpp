@@ -131,6 +131,10 @@ void frmSetAlarm::createRepeatControls()
         connect(box, &QAbstractButton::clicked, this, &frmSetAlarm::ckRepeatDay_Click);
         ckRepeatDay[i] = box;
     }
+    lblRepeatDays = label(this, "lblRepeatDays", QStringLiteral("Choose at least one day."),
+                          twipsRect(180, 3975, 3615, 255));
+    lblRepeatDays->hide();
+
     // "Every week" follows the date it repeats the weekday of.
     connect(dtpTargetDate, &QDateEdit::dateChanged, this, [this] {
         if (cboRepeat->currentIndex() == EveryWeek)
@@ -155,8 +159,17 @@ void frmSetAlarm::showRepeat(const Recurrence& rule)
         ckRepeatDay[i]->setChecked(rule.includes(i + 1));
 }
 
+void frmSetAlarm::showRepeatDaysHint()
+{
+    lblRepeatDays->setVisible(cboRepeat->currentIndex() == ChosenDays && !repeat().repeats());
+}
+
 void frmSetAlarm::cboRepeat_Click()
 {
+    if (m_followingDays) {
+        showRepeatDaysHint();
+        return;
+    }
     switch (cboRepeat->currentIndex()) {
     case Never:
         showRepeat({});
@@ -176,24 +189,29 @@ void frmSetAlarm::cboRepeat_Click()
             showRepeat(Recurrence::weekly(dtpTargetDate->date()));
         break;
     }
+    showRepeatDaysHint();
 }
 
 void frmSetAlarm::ckRepeatDay_Click()
 {
     if (m_showingRepeat)
         return;
-    // The list names the days the boxes show, so the two never disagree.
+    // The list names the days the boxes show, so the two never disagree; the
+    // last day unticked leaves "Chosen days" with none, which Set refuses,
+    // rather than turning the alarm into a one-shot behind the user's back.
     const Recurrence rule = repeat();
     int choice = ChosenDays;
     if (!rule.repeats())
-        choice = Never;
+        choice = cboRepeat->currentIndex() == Never ? Never : ChosenDays;
     else if (rule.days() == Recurrence::AllDays)
         choice = EveryDay;
     else if (rule.days() == Recurrence::MondayToFriday)
         choice = MondayToFriday;
     else if (rule == Recurrence::weekly(dtpTargetDate->date()))
         choice = EveryWeek;
+    QScopedValueRollback<bool> guard(m_followingDays, true);
     cboRepeat->setCurrentIndex(choice);
+    showRepeatDaysHint();
 }
 
 void frmSetAlarm::createControls()
@@ -466,6 +484,11 @@ void frmSetAlarm::ARCmdSet_Click()
     const QTime time(picked.hour(), picked.minute(), picked.second());
     m_due = DateSerial::fromDateTime(date, time);
     const Recurrence rule = repeat();
+    if (cboRepeat->currentIndex() == ChosenDays && !rule.repeats()) {
+        inform(this, QStringLiteral("Choose at least one day for the alarm to repeat on."));
+        ckRepeatDay[0]->setFocus();
+        return;
+    }
 
     // Compared as wall-clock fields, as the clock tick sees them.
     const QDateTime now = Clock::instance().now();

@@ -67,6 +67,8 @@ public:
     QLabel* lblRepeat = nullptr;
     QComboBox* cboRepeat = nullptr;
     std::array<QCheckBox*, 7> ckRepeatDay{}; // Monday first
+    // Under the day boxes, shown while "Chosen days" has none ticked.
+    QLabel* lblRepeatDays = nullptr;
 
     // The choices of cboRepeat, in their order.
     enum RepeatChoice { Never, EveryDay, MondayToFriday, EveryWeek, ChosenDays };
@@ -74,7 +76,7 @@ public:
     Recurrence repeat() const;
 
     static constexpr int ClientWidthTwips = 3900;
-    static constexpr int ClientHeightTwips = 4095;
+    static constexpr int ClientHeightTwips = 4290;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +89,7 @@ private:
     void cboRepeat_Click();
     void ckRepeatDay_Click();
     void showRepeat(const Recurrence& rule);
+    void showRepeatDaysHint();
     void setSoundPath(const QString& path);
     void prepareFileDialog(QFileDialog& dialog) const;
 
@@ -96,6 +99,7 @@ private:
     int m_trail = 0;
     bool m_limiting = false;
     bool m_showingRepeat = false;
+    bool m_followingDays = false; // the list is being set to what the boxes show
     // The due moment composed at the last press of "Set".
     double m_due = 0;
 };

@@ -3,7 +3,8 @@
 # open, and OK ends the program. Without an argument it only says how to run it.
 # With Snooze on, Alt+S hands the alarm to the clock, which stores it and
 # fires it again; with no clock running the popup starts one; without its
-# modules it still opens; sixty popups snoozed at once give sixty alarms.
+# modules it still opens; sixty popups snoozed at once give sixty alarms; a
+# snooze at the very start of a clock keeps the alarms already in the file.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -119,4 +120,104 @@ done
 got=$(awk -F"$sep" '$2 ~ /^Many [0-9]+$/ { print $2 }' "$prog/alarms.dat" | sort -u | wc -l)
 all=$(grep -c "${sep}Many " "$prog/alarms.dat")
 [ "$got" = 60 ] && [ "$all" = 60 ] || e2e_fail "sixty snoozed, $got distinct and $all lines in alarms.dat"
+
+# A snooze at the first moment a starting clock's mailbox answers, before it
+# has read alarms.dat: the clock says BUSY until it has, the caller asks again
+# as the popup does, and the file keeps every alarm. The caller finds the
+# mailbox as the socket the clock listens on, whatever it is named.
+cat >"$E2E_TMP/first_moment.py" <<'PY'
+import os, socket, stat, sys, time
+# PROGRAM SECONDS FIELD...: makes PROGRAM.asking, waits for PROGRAM to run,
+# sends the request with these fields after its keyword, and prints the
+# program's pid and the answers.
+program, deadline = sys.argv[1], time.time() + float(sys.argv[2])
+line = "\u00a4".join(["Snooze"] + sys.argv[3:]).encode() + b"\n"
+
+def running():
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/exe") == program:
+                return int(entry)
+        except OSError:
+            pass
+    return 0
+
+open(program + ".asking", "w").close()
+pid = 0
+while not pid and time.time() < deadline:
+    pid = running()
+
+def listening():
+    try:
+        links = [os.readlink(f"/proc/{pid}/fd/{fd}") for fd in os.listdir(f"/proc/{pid}/fd")]
+    except OSError:
+        return []
+    inodes = {l[8:-1] for l in links if l.startswith("socket:[")}
+    with open("/proc/net/unix") as table:
+        rows = [r.split() for r in table.readlines()[1:]]
+    bound = [r[7] for r in rows if len(r) >= 8 and r[6] in inodes and r[3] == "00010000"]
+    # A socket bound under a longer, passing name and renamed into place.
+    found = []
+    for path in bound:
+        folder, name = os.path.split(path)
+        try:
+            found += [os.path.join(folder, n) for n in os.listdir(folder)
+                      if name.startswith(n) and stat.S_ISSOCK(os.stat(os.path.join(folder, n)).st_mode)]
+        except OSError:
+            pass
+    return found
+
+replies = []
+while time.time() < deadline:
+    paths = listening()
+    if not paths:
+        time.sleep(0.001)
+        continue
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    reply = b""
+    try:
+        s.connect(paths[0])
+        s.settimeout(2)
+        s.sendall(line)
+        while b"\n" not in reply:
+            chunk = s.recv(16)
+            if not chunk:
+                break
+            reply += chunk
+    except OSError:
+        pass
+    s.close()
+    word = reply.split(b"\n")[0].decode(errors="replace")
+    replies.append(word or "-")
+    if word not in ("", "BUSY"):
+        break
+    time.sleep(0.1)
+print(pid, " ".join(replies))
+sys.exit(0 if replies and replies[-1] == "OK" else 1)
+PY
+early="$E2E_TMP/early snooze"
+e2e_program_folder "$early"
+for round in 1 2 3; do
+    printf '60001.5%sKeep 1%s\r\n60002.5%sKeep 2%s\r\n60003.5%sKeep 3%s\r\n' \
+        "$sep" "$sep" "$sep" "$sep" "$sep" "$sep" >"$early/alarms.dat"
+    # Waiting before the clock starts, so it misses no moment.
+    python3 "$E2E_TMP/first_moment.py" "$early/TKW" "$(e2e_secs 15)" "e2e-$round" 60000.5 "Early $round" "" \
+        >"$E2E_TMP/first_moment.out" &
+    asker=$!
+    E2E_PIDS+=($asker)
+    e2e_wait_for 10 test -e "$early/TKW.asking" || e2e_fail "the asking program did not start"
+    rm "$early/TKW.asking"
+    e2e_spawn "$early/TKW"
+    clock=$!
+    wait $asker || e2e_fail "round $round: the early snooze was not taken: $(cat "$E2E_TMP/first_moment.out")"
+    read -r asked replies <"$E2E_TMP/first_moment.out"
+    [ "$asked" = $clock ] || e2e_fail "round $round: the snooze went to process $asked, not the clock $clock"
+    echo "early snooze, round $round: $replies"
+    lines=$(awk -F"$sep" '{ print $2 }' "$early/alarms.dat" | tr -d '\r' | sort | paste -sd,)
+    [ "$lines" = "Early $round,Keep 1,Keep 2,Keep 3" ] \
+        || e2e_fail "round $round: alarms.dat holds $lines after an early snooze"
+    [ ! -e "$early/alarms.dat.bak" ] || e2e_fail "round $round: an early snooze left alarms.dat.bak"
+    kill $clock
+    e2e_wait_for 10 sh -c "! kill -0 $clock" || e2e_fail "the clock did not end"
+done
 echo PASS
