@@ -12,20 +12,6 @@
 
 #include <QListWidget>
 
-#include <cmath>
-
-namespace {
-// The time of day a due number holds, in whole seconds, read from the number
-// itself: a time a daylight-saving change skips keeps its stored value,
-// which a conversion to a local date and time would move.
-int secondOfDay(double due)
-{
-    const double days = std::abs(due);
-    const int second = int(std::lround((days - std::floor(days)) * 86400));
-    return second % 86400;
-}
-} // namespace
-
 void frmMain::ARCmdSetAlarm_Click()
 {
     WriteRunLog(QStringLiteral("Entering ARCmdSetAlarm_Click Sub"));
@@ -83,7 +69,7 @@ void frmMain::ARCmdDeleteAlarm_Click()
     auto movedOn = [&](int slot) {
         const double due = modTKW::Alarms.AlarmDue[slot];
         return alarm.repeat.repeats() && same(slot) && DateSerial::orderKey(due) > DateSerial::orderKey(alarm.due)
-            && secondOfDay(due) == secondOfDay(alarm.due);
+            && DateSerial::toWallClock(due).time == DateSerial::toWallClock(alarm.due).time;
     };
     int slot = unmoved(s) ? s : -1;
     for (int i = 0; slot < 0 && i < AlarmTable::UsableSlots; ++i) {
