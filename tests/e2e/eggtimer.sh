@@ -66,10 +66,21 @@ e2e_record_stop
 
 beeps=$(onsets "$E2E_TMP/ringing.wav")
 echo "beeps at: $beeps"
-echo "$beeps" | awk '{
+# What a listener hears: a beep every half second, none missing, none extra.
+# A busy machine makes a cycle late (and a beep's way to the sound output
+# uneven), so a gap may stray by 150 ms times the factor; but never so far
+# that a missing beep (a gap of two cycles, 850 ms or more with the output's
+# 150 ms of play-ahead) or a second beep inside a cycle (250 ms) would pass.
+# Lateness spread over many gaps moves their mean little, so the mean says
+# whether the rate itself is right.
+echo "$beeps" | awk -v f="$E2E_SLOWDOWN" '{
         if (NF < 6) { print "only " NF " beeps"; exit 1 }
+        m = 150 * f
+        lo = 500 - (m < 200 ? m : 200); hi = 500 + (m < 300 ? m : 300)
         for (i = 2; i <= NF; i++) { gap = $i - $(i - 1)
-            if (gap < 400 || gap > 600) { print "a gap of " gap " ms"; exit 1 } } }' \
+            if (gap < lo || gap > hi) { print "a gap of " gap " ms, not " lo " to " hi; exit 1 } }
+        mean = ($NF - $1) / (NF - 1); top = 500 + (25 * f < 75 ? 25 * f : 75)
+        if (mean < 475 || mean > top) { print "a beep every " mean " ms, not 475 to " top; exit 1 } }' \
     || e2e_fail "not one beep every half second: $beeps"
 
 ringing_button=$(button_image)
