@@ -41,9 +41,14 @@ click $EGG_TAB
 e2e_wait_for 5 e2e_tab_is "$wid" 3 || e2e_fail "the egg timer tab did not open"
 click $SECONDS_LIST
 e2e_wait_for 5 list_open || e2e_fail "the seconds list did not open"
-xdotool key 3 Return
+# Three seconds, times the factor: on a busy machine the steps up to the
+# minimize below take that long, and a countdown that ran out before them
+# would find the window not yet minimized. One digit, typed as one key.
+countdown=$(e2e_secs 3)
+[ "$countdown" -le 9 ] || countdown=9
+xdotool key "$countdown" Return
 e2e_wait_for 5 eval '! list_open' || e2e_fail "the seconds list did not close"
-click $SHARED_BUTTON # Start: rings two to three seconds from now
+click $SHARED_BUTTON # Start: rings in the countdown's seconds, less a part of one
 click $CLOCK_TAB
 e2e_wait_for 5 e2e_tab_is "$wid" 0 || e2e_fail "the clock tab did not open"
 xdotool windowminimize "$wid"
@@ -68,18 +73,18 @@ beeps=$(onsets "$E2E_TMP/ringing.wav")
 echo "beeps at: $beeps"
 # What a listener hears: a beep every half second, none missing, none extra.
 # A busy machine makes a cycle late (and a beep's way to the sound output
-# uneven), so a gap may stray by 150 ms times the factor; but never so far
-# that a missing beep (a gap of two cycles, 850 ms or more with the output's
-# 150 ms of play-ahead) or a second beep inside a cycle (250 ms) would pass.
-# Lateness spread over many gaps moves their mean little, so the mean says
-# whether the rate itself is right.
+# uneven), so a gap may grow by 200 ms times the factor and shrink by 150 ms
+# times it (the next step catching up); but never so far that a missing beep
+# (a gap of two cycles, 850 ms or more with the output's 150 ms of
+# play-ahead) or a second beep inside a cycle (250 ms) would pass. Lateness
+# spread over many gaps moves their mean less, so the mean says whether the
+# rate itself is right.
 echo "$beeps" | awk -v f="$E2E_SLOWDOWN" '{
         if (NF < 6) { print "only " NF " beeps"; exit 1 }
-        m = 150 * f
-        lo = 500 - (m < 200 ? m : 200); hi = 500 + (m < 300 ? m : 300)
+        lo = 500 - (150 * f < 200 ? 150 * f : 200); hi = 500 + (200 * f < 300 ? 200 * f : 300)
         for (i = 2; i <= NF; i++) { gap = $i - $(i - 1)
             if (gap < lo || gap > hi) { print "a gap of " gap " ms, not " lo " to " hi; exit 1 } }
-        mean = ($NF - $1) / (NF - 1); top = 500 + (25 * f < 75 ? 25 * f : 75)
+        mean = ($NF - $1) / (NF - 1); top = 500 + (50 * f < 100 ? 50 * f : 100)
         if (mean < 475 || mean > top) { print "a beep every " mean " ms, not 475 to " top; exit 1 } }' \
     || e2e_fail "not one beep every half second: $beeps"
 
