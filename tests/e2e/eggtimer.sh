@@ -29,22 +29,26 @@ list_open() { [ "$(xdotool search --onlyvisible --class '^TKW$' 2>/dev/null | wc
 button_image() { shot button && convert "$E2E_TMP/button.png" -crop 120x28+69+122 +repage rgb:- | md5sum; }
 
 # Onset times (ms) of the beeps in a recording: where the level rises above
-# a tenth of full scale after at least 50 ms of quiet.
+# a tenth of full scale after at least 50 ms of quiet. A beep lasts 150 ms; a
+# busy machine can leave the output without sound inside one, and what
+# follows within 200 ms of its onset is the same beep going on. (A second
+# beep in a cycle would come 250 ms after the first.)
 onsets() {
     sox "$1" -t dat - | awk '
+        BEGIN { onset = -1000 }
         /^;/ { next }
         { t = $1 * 1000; v = $2 < 0 ? -$2 : $2
-          if (v > 0.1) { if (t - last > 50) printf "%d ", t; last = t } }'
+          if (v > 0.1) { if (t - last > 50 && t - onset > 200) { printf "%d ", t; onset = t }; last = t } }'
 }
 
 click $EGG_TAB
 e2e_wait_for 5 e2e_tab_is "$wid" 3 || e2e_fail "the egg timer tab did not open"
 click $SECONDS_LIST
 e2e_wait_for 5 list_open || e2e_fail "the seconds list did not open"
-# Three seconds, times the factor: on a busy machine the steps up to the
-# minimize below take that long, and a countdown that ran out before them
+# Five seconds, times the factor: on a busy machine the steps up to the
+# minimize below can take three, and a countdown that ran out before them
 # would find the window not yet minimized. One digit, typed as one key.
-countdown=$(e2e_secs 3)
+countdown=$(e2e_secs 5)
 [ "$countdown" -le 9 ] || countdown=9
 xdotool key "$countdown" Return
 e2e_wait_for 5 eval '! list_open' || e2e_fail "the seconds list did not close"
