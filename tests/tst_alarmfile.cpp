@@ -476,13 +476,16 @@ private Q_SLOTS:
         QCOMPARE(table.AlarmMessage[0], QStringLiteral("set meanwhile"));
         QCOMPARE(readBytes(m_path), original);
         QCOMPARE(m_reports.size(), 1);
+        // The user sets the file's alarm again, not knowing it is there.
+        table.set(1, {39824.5, QStringLiteral("in the file"), QStringLiteral("/snd/SPKGLISS.WAV")});
 
-        // Readable again: both the file's alarm and the new one survive.
+        // Readable again: both the file's alarm and the new one survive, each once.
         fs.failReadsOf.clear();
         QCOMPARE(file.load(table), AlarmFile::LoadResult::Read);
         QCOMPARE(table.usedCount(), 2);
         QCOMPARE(table.AlarmMessage[0], QStringLiteral("in the file"));
         QCOMPARE(table.AlarmMessage[1], QStringLiteral("set meanwhile"));
+        QCOMPARE(readBytes(m_path), original + line("39830.5", "set meanwhile", "s"));
     }
 
     void unreadableAfterGoodReadKeepsAlarms()

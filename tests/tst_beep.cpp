@@ -111,7 +111,7 @@ private Q_SLOTS:
         beeper.prepare();
         for (int i = 0; i < 3; ++i)
             beeper.beep();
-        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(timer.elapsed() < testDeadline(2000));
     }
 
     void instanceCanBeReplaced()

@@ -479,6 +479,7 @@ private Q_SLOTS:
         QCOMPARE(w->AddSnoozedAlarm(request), reply);
         if (askedTwice)
             QCOMPARE(w->AddSnoozedAlarm(request), reply);
+        QCOMPARE(modTKW::Alarms.usedCount(), alarmsAfter);
         files.reset();
         // The clock says why in its usual box; the popup says it could not snooze.
         QWidget* problem = nullptr;
@@ -492,6 +493,14 @@ private Q_SLOTS:
         QCOMPARE(bytes.count('\n'), alarmsAfter);
         QCOMPARE(w->lstAlarms->count(), alarmsAfter);
         QCOMPARE(bytes.startsWith("39824.5\xa4Tea[vbCrLf]now\xa4/snd/tea.wav\r\n"), reply == "OK");
+        if (unwritable) {
+            // Asked again once the disk is back, the alarm is stored, once.
+            QCOMPARE(w->AddSnoozedAlarm(request), QByteArray("OK"));
+            QFile again(modTKW::alarmFile().path()); // a new file, put in place of the old
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll().count("Tea[vbCrLf]now"), 1);
+            QCOMPARE(modTKW::Alarms.usedCount(), alarmsAfter + 1);
+        }
     }
 
     // The mailbox is open from load step 3, before the first activation reads

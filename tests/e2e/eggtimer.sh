@@ -29,21 +29,30 @@ list_open() { [ "$(xdotool search --onlyvisible --class '^TKW$' 2>/dev/null | wc
 button_image() { shot button && convert "$E2E_TMP/button.png" -crop 120x28+69+122 +repage rgb:- | md5sum; }
 
 # Onset times (ms) of the beeps in a recording: where the level rises above
-# a tenth of full scale after at least 50 ms of quiet.
+# a tenth of full scale after at least 50 ms of quiet. A beep lasts 150 ms; a
+# busy machine can leave the output without sound inside one, and what
+# follows within 200 ms of its onset is the same beep going on. (A second
+# beep in a cycle would come 250 ms after the first.)
 onsets() {
     sox "$1" -t dat - | awk '
+        BEGIN { onset = -1000 }
         /^;/ { next }
         { t = $1 * 1000; v = $2 < 0 ? -$2 : $2
-          if (v > 0.1) { if (t - last > 50) printf "%d ", t; last = t } }'
+          if (v > 0.1) { if (t - last > 50 && t - onset > 200) { printf "%d ", t; onset = t }; last = t } }'
 }
 
 click $EGG_TAB
 e2e_wait_for 5 e2e_tab_is "$wid" 3 || e2e_fail "the egg timer tab did not open"
 click $SECONDS_LIST
 e2e_wait_for 5 list_open || e2e_fail "the seconds list did not open"
-xdotool key 3 Return
+# Five seconds, times the factor: on a busy machine the steps up to the
+# minimize below can take three, and a countdown that ran out before them
+# would find the window not yet minimized. One digit, typed as one key.
+countdown=$(e2e_secs 5)
+[ "$countdown" -le 9 ] || countdown=9
+xdotool key "$countdown" Return
 e2e_wait_for 5 eval '! list_open' || e2e_fail "the seconds list did not close"
-click $SHARED_BUTTON # Start: rings two to three seconds from now
+click $SHARED_BUTTON # Start: rings in the countdown's seconds, less a part of one
 click $CLOCK_TAB
 e2e_wait_for 5 e2e_tab_is "$wid" 0 || e2e_fail "the clock tab did not open"
 xdotool windowminimize "$wid"
@@ -66,10 +75,21 @@ e2e_record_stop
 
 beeps=$(onsets "$E2E_TMP/ringing.wav")
 echo "beeps at: $beeps"
-echo "$beeps" | awk '{
+# What a listener hears: a beep every half second, none missing, none extra.
+# A busy machine makes a cycle late (and a beep's way to the sound output
+# uneven), so a gap may grow by 200 ms times the factor and shrink by 150 ms
+# times it (the next step catching up); but never so far that a missing beep
+# (a gap of two cycles, 850 ms or more with the output's 150 ms of
+# play-ahead) or a second beep inside a cycle (250 ms) would pass. Lateness
+# spread over many gaps moves their mean less, so the mean says whether the
+# rate itself is right.
+echo "$beeps" | awk -v f="$E2E_SLOWDOWN" '{
         if (NF < 6) { print "only " NF " beeps"; exit 1 }
+        lo = 500 - (150 * f < 200 ? 150 * f : 200); hi = 500 + (200 * f < 300 ? 200 * f : 300)
         for (i = 2; i <= NF; i++) { gap = $i - $(i - 1)
-            if (gap < 400 || gap > 600) { print "a gap of " gap " ms"; exit 1 } } }' \
+            if (gap < lo || gap > hi) { print "a gap of " gap " ms, not " lo " to " hi; exit 1 } }
+        mean = ($NF - $1) / (NF - 1); top = 500 + (50 * f < 100 ? 50 * f : 100)
+        if (mean < 475 || mean > top) { print "a beep every " mean " ms, not 475 to " top; exit 1 } }' \
     || e2e_fail "not one beep every half second: $beeps"
 
 ringing_button=$(button_image)

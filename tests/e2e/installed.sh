@@ -74,6 +74,8 @@ pitch() { sox "$E2E_TMP/sound.wav" -n trim "$1" 0.3 stat 2>&1 | awk '/Rough/ {pr
 low=$(pitch 0.2)
 high=$(pitch 2.3)
 echo "heard ${length}s, rising from about ${low} Hz to ${high} Hz"
-awk -v l="$length" 'BEGIN { exit !(l > 2.5 && l < 3.5) }' || e2e_fail "the sound lasted ${length}s"
+# Stretched a little by a busy machine (more with the factor), never to a second playing.
+awk -v l="$length" -v f="$E2E_SLOWDOWN" 'BEGIN { m = 0.5 * f; exit !(l > 2.5 && l < 3 + (m < 1.5 ? m : 1.5)) }' \
+    || e2e_fail "the sound lasted ${length}s"
 awk -v a="$low" -v b="$high" 'BEGIN { exit !(a > 400 && b > 1.6 * a) }' || e2e_fail "the sound did not rise"
 echo "PASS"

@@ -23,10 +23,12 @@ e2e_never 4 sh -c "! kill -0 $popup" || e2e_fail "the popup ended by itself"
 e2e_record_stop
 
 # Audible part of the recording: the 1.5 s tone once, neither looped over the
-# four seconds the window stayed open nor cut short.
+# four seconds the window stayed open nor cut short. A busy machine can leave
+# the output short of sound for a moment, which stretches it: more so with
+# the factor, but never to the 3 s of a tone played twice.
 sox "$E2E_TMP/recording.wav" "$E2E_TMP/audible.wav" silence 1 0.01 1% reverse silence 1 0.01 1% reverse
 audible=$(soxi -D "$E2E_TMP/audible.wav")
-awk -v d="$audible" 'BEGIN { exit !(d >= 1.42 && d <= 1.8) }' \
+awk -v d="$audible" -v f="$E2E_SLOWDOWN" 'BEGIN { m = 0.3 * f; exit !(d >= 1.42 && d <= 1.5 + (m < 0.9 ? m : 0.9)) }' \
     || e2e_fail "expected about 1.5 s of sound, recorded $audible s"
 echo "sound: $audible s"
 

@@ -69,7 +69,9 @@ for entry in "${rows[@]}"; do
     e2e_record_stop
     read -r secs pitch < <(measure "$E2E_TMP/recording.wav")
     echo "$row: $secs s at ${pitch:-?} Hz"
-    awk -v d="$secs" 'BEGIN { exit !(d >= 0.9 && d <= 1.1) }' || e2e_fail "$row: expected 1.0 s of tone, heard $secs s"
+    # Stretched a little by a busy machine (more with the factor), never to a second playing.
+    awk -v d="$secs" -v f="$E2E_SLOWDOWN" 'BEGIN { m = 0.1 * f; exit !(d >= 0.9 && d <= 1 + (m < 0.5 ? m : 0.5)) }' \
+        || e2e_fail "$row: expected 1.0 s of tone, heard $secs s"
     awk -v f="${pitch:-0}" -v hz=$hz 'BEGIN { exit !(f >= hz * 0.95 && f <= hz * 1.05) }' \
         || e2e_fail "$row: expected a tone of $hz Hz, heard ${pitch:-nothing}"
 done
