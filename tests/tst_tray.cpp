@@ -48,7 +48,7 @@ public:
     static constexpr qint64 Id = 777001;
 
     explicit OtherCopy(bool withMailbox = true)
-        : m_lock(InstanceLock::currentProgramFile())
+        : m_lock(SingleInstance::currentProgramFile())
     {
         QVERIFY(m_lock.tryLock() == InstanceLock::Result::Acquired);
         if (!withMailbox)

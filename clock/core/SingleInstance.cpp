@@ -160,11 +160,6 @@ InstanceLock::InstanceLock(const QString& programFile)
 
 InstanceLock::~InstanceLock() = default;
 
-QString InstanceLock::currentProgramFile()
-{
-    return SingleInstance::currentProgramFile();
-}
-
 InstanceLock::Result InstanceLock::tryLock()
 {
     if (m_path.isEmpty())

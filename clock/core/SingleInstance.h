@@ -66,9 +66,6 @@ public:
     Result tryLock();
     QString fileName() const { return m_path; }
 
-    // The running program's own file.
-    static QString currentProgramFile();
-
 private:
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;

@@ -48,7 +48,7 @@ void frmMain::setUpTray()
 
 bool frmMain::handOverToRunningCopy()
 {
-    m_instanceLock = std::make_unique<InstanceLock>(InstanceLock::currentProgramFile());
+    m_instanceLock = std::make_unique<InstanceLock>(SingleInstance::currentProgramFile());
     switch (m_instanceLock->tryLock()) {
     case InstanceLock::Result::Acquired:
         return false;
@@ -89,7 +89,7 @@ void frmMain::recordMailbox()
     // record of this program file, which the programs read, and the plain
     // one as before.
     const QString handle = QString::number(id);
-    SettingsStore::instance().setActiveWindowHandleOf(SingleInstance::programKey(InstanceLock::currentProgramFile()),
+    SettingsStore::instance().setActiveWindowHandleOf(SingleInstance::programKey(SingleInstance::currentProgramFile()),
                                                       handle);
     SettingsStore::instance().setActiveWindowHandle(handle);
 }
