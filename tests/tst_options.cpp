@@ -160,6 +160,16 @@ private Q_SLOTS:
                                   << "Offer &Snooze in alarm popups" << twipsRect(600, 1980, 2610, 315);
         QTest::newRow("txtSnoozeMinutes") << "txtSnoozeMinutes"
                                           << " min" << twipsRect(3255, 1965, 900, 345);
+        QTest::newRow("ckKeepRinging") << "ckKeepRinging"
+                                       << "Keep &ringing for up to" << twipsRect(4500, 420, 2250, 315);
+        QTest::newRow("txtRingMinutes") << "txtRingMinutes"
+                                        << " min" << twipsRect(6795, 405, 900, 345);
+        QTest::newRow("ckFadeIn") << "ckFadeIn"
+                                  << "&Fade in over" << twipsRect(4500, 780, 2250, 315);
+        QTest::newRow("txtFadeInSeconds") << "txtFadeInSeconds"
+                                          << " s" << twipsRect(6795, 765, 900, 345);
+        QTest::newRow("ckNotify") << "ckNotify"
+                                  << "Show alarms as desktop &notifications" << twipsRect(4500, 1140, 3195, 315);
     }
 
     void layout()
@@ -181,8 +191,9 @@ private Q_SLOTS:
             QCOMPARE(control->palette().color(control->backgroundRole()), systemColour(SystemColour::InfoBackground));
             QCOMPARE(control->palette().color(QPalette::WindowText), systemColour(SystemColour::InfoText));
         }
-        // Wider than designed, for the snooze minutes; every other control in place.
-        QCOMPARE(d.size(), QSize(292, 214));
+        // Wider than designed, for the snooze minutes and the ringing column;
+        // every other control in place.
+        QCOMPARE(d.size(), QSize(536, 214));
         const Qt::WindowFlags flags = d.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -194,12 +205,13 @@ private Q_SLOTS:
         frmOptions d(m_main.get());
         const QList<QWidget*> expected
             = { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ARCmdOK, d.ARCmdCancel, d.ck24HrAlarm,
-                  d.ckSnooze, d.txtSnoozeMinutes };
+                  d.ckSnooze, d.txtSnoozeMinutes, d.ckKeepRinging, d.txtRingMinutes, d.ckFadeIn, d.txtFadeInSeconds,
+                  d.ckNotify };
         QWidget* w = d.ckStartWithWindows;
         for (int i = 1; i < expected.size(); ++i) {
             do
                 w = w->nextInFocusChain();
-            while (!(w->focusPolicy() & Qt::TabFocus));
+            while (!(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
             QCOMPARE(w, expected[i]);
         }
     }
@@ -221,16 +233,22 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, ticked);
         RecordingStore recording;
-        for (const char* key : { "StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm", "Snooze" })
+        for (const char* key :
+            { "StartWithWindows", "AlwaysOnTop", "EggLimit", "24HrAlarm", "Snooze", "KeepRinging", "FadeIn", "Notify" })
             recording.values.insert(QLatin1String(key), text);
         frmOptions d(m_main.get());
         QCOMPARE(recording.log,
             (QStringList { QStringLiteral("read StartWithWindows"), QStringLiteral("read AlwaysOnTop"),
                 QStringLiteral("read EggLimit"), QStringLiteral("read 24HrAlarm"), QStringLiteral("read Snooze"),
-                QStringLiteral("read SnoozeMinutes") }));
-        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm, d.ckSnooze })
+                QStringLiteral("read SnoozeMinutes"), QStringLiteral("read KeepRinging"),
+                QStringLiteral("read RingMinutes"), QStringLiteral("read FadeIn"), QStringLiteral("read FadeInSeconds"),
+                QStringLiteral("read Notify") }));
+        for (QCheckBox* box : { d.ckStartWithWindows, d.ckAlwaysOnTop, d.ckEggLimit, d.ck24HrAlarm, d.ckSnooze,
+                 d.ckKeepRinging, d.ckFadeIn, d.ckNotify })
             QCOMPARE(box->isChecked(), ticked);
         QCOMPARE(d.txtSnoozeMinutes->isEnabled(), ticked);
+        QCOMPARE(d.txtRingMinutes->isEnabled(), ticked);
+        QCOMPARE(d.txtFadeInSeconds->isEnabled(), ticked);
     }
 
     void loadTakesIconOnTopAndButtonColours()
@@ -270,6 +288,18 @@ private Q_SLOTS:
         QCOMPARE(recording.log.filter(QStringLiteral("Snooze")),
             (QStringList { QStringLiteral("write Snooze=True"), QStringLiteral("write SnoozeMinutes=25"),
                 QStringLiteral("read Snooze"), QStringLiteral("read SnoozeMinutes") }));
+
+        // So are the ringing keys.
+        frmOptions ringing(m_main.get());
+        ringing.ckKeepRinging->setChecked(true);
+        ringing.txtRingMinutes->setValue(1);
+        ringing.txtFadeInSeconds->setValue(300);
+        ringing.ckNotify->setChecked(true);
+        recording.log.clear();
+        ringing.ARCmdOK->click();
+        QCOMPARE(recording.log.filter(QStringLiteral("write")).mid(4),
+            (QStringList { QStringLiteral("write KeepRinging=True"), QStringLiteral("write RingMinutes=1"),
+                QStringLiteral("write FadeInSeconds=300"), QStringLiteral("write Notify=True") }));
     }
 
     void okRedoesTheLogonEntriesEveryTime()

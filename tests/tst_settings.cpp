@@ -84,6 +84,11 @@ void TestSettings::freshUserSeesDefaults()
     QVERIFY(!m_store->closeToTray());
     QVERIFY(!m_store->snooze());
     QCOMPARE(m_store->snoozeMinutes(), 10);
+    QVERIFY(!m_store->keepRinging());
+    QCOMPARE(m_store->ringMinutes(), 5);
+    QVERIFY(!m_store->fadeIn());
+    QCOMPARE(m_store->fadeInSeconds(), 30);
+    QVERIFY(!m_store->notify());
     QCOMPARE(m_store->activeWindowHandle(), QString());
     // Reading alone must not leave files behind.
     QVERIFY(QDir(m_folder->path()).isEmpty());
@@ -147,28 +152,40 @@ void TestSettings::handEditedFile_data()
     QTest::addColumn<bool>("eggLimit");
     QTest::addColumn<bool>("twentyFourHourAlarm");
     QTest::addColumn<int>("snoozeMinutes");
+    QTest::addColumn<int>("ring");
 
     QTest::newRow("words in any case") << QByteArray("[Options]\nAlwaysOnTop=true\nEggLimit=FALSE\n24HrAlarm=True\n")
-                                       << true << false << true << 10;
+                                       << true << false << true << 10 << 5030;
     QTest::newRow("digits") << QByteArray("[Options]\nAlwaysOnTop=1\nEggLimit=0\n24HrAlarm=-1\n") << true << false
-                            << true << 10;
+                            << true << 10 << 5030;
     QTest::newRow("empty values keep defaults")
-        << QByteArray("[Options]\nAlwaysOnTop=\nEggLimit=\n24HrAlarm=\n") << false << true << false << 10;
+        << QByteArray("[Options]\nAlwaysOnTop=\nEggLimit=\n24HrAlarm=\n") << false << true << false << 10 << 5030;
     QTest::newRow("garbage keeps defaults")
-        << QByteArray("[Options]\nAlwaysOnTop=on\nEggLimit=off\n24HrAlarm=1, 2\n") << false << true << false << 10;
+        << QByteArray("[Options]\nAlwaysOnTop=on\nEggLimit=off\n24HrAlarm=1, 2\n") << false << true << false << 10 << 5030;
     QTest::newRow("keys in another section")
-        << QByteArray("[General]\nAlwaysOnTop=True\nEggLimit=False\n") << false << true << false << 10;
+        << QByteArray("[General]\nAlwaysOnTop=True\nEggLimit=False\n") << false << true << false << 10 << 5030;
     QTest::newRow("CRLF line ends") << QByteArray("[Options]\r\nAlwaysOnTop=True\r\nEggLimit=False\r\n") << true
-                                    << false << false << 10;
+                                    << false << false << 10 << 5030;
     const auto minutes = [](const char* text) {
         return QByteArray("[Options]\nSnoozeMinutes=") + text + '\n';
     };
-    QTest::newRow("snooze minutes") << minutes("25") << false << true << false << 25;
-    QTest::newRow("snooze minutes, most") << minutes("60") << false << true << false << 60;
-    QTest::newRow("snooze minutes, zero") << minutes("0") << false << true << false << 10;
-    QTest::newRow("snooze minutes, over an hour") << minutes("61") << false << true << false << 10;
-    QTest::newRow("snooze minutes, exponent") << minutes("1e1") << false << true << false << 10;
-    QTest::newRow("snooze minutes, huge") << minutes("99999999999999999999") << false << true << false << 10;
+    QTest::newRow("snooze minutes") << minutes("25") << false << true << false << 25 << 5030;
+    QTest::newRow("snooze minutes, most") << minutes("60") << false << true << false << 60 << 5030;
+    QTest::newRow("snooze minutes, zero") << minutes("0") << false << true << false << 10 << 5030;
+    QTest::newRow("snooze minutes, over an hour") << minutes("61") << false << true << false << 10 << 5030;
+    QTest::newRow("snooze minutes, exponent") << minutes("1e1") << false << true << false << 10 << 5030;
+    QTest::newRow("snooze minutes, huge") << minutes("99999999999999999999") << false << true << false << 10 << 5030;
+    // The ring's two numbers share the rule; the last column is ring
+    // minutes * 1000 + fade-in seconds.
+    const auto ring = [](const char* minutes, const char* seconds) {
+        return QByteArray("[Options]\nRingMinutes=") + minutes + "\nFadeInSeconds=" + seconds + '\n';
+    };
+    QTest::newRow("ring, in range") << ring("60", "300") << false << true << false << 10 << 60300;
+    QTest::newRow("ring, least") << ring("1", "5") << false << true << false << 10 << 1005;
+    QTest::newRow("ring, below") << ring("0", "4") << false << true << false << 10 << 5030;
+    QTest::newRow("ring, above") << ring("61", "301") << false << true << false << 10 << 5030;
+    QTest::newRow("ring, not numbers") << ring("five", "-30") << false << true << false << 10 << 5030;
+    QTest::newRow("ring, blanks around") << ring(" 7 ", "\t45") << false << true << false << 10 << 7045;
 }
 
 void TestSettings::handEditedFile()
@@ -184,6 +201,8 @@ void TestSettings::handEditedFile()
     QCOMPARE(m_store->twentyFourHourAlarm(), twentyFourHourAlarm);
     QFETCH(int, snoozeMinutes);
     QCOMPARE(m_store->snoozeMinutes(), snoozeMinutes);
+    QFETCH(int, ring);
+    QCOMPARE(m_store->ringMinutes() * 1000 + m_store->fadeInSeconds(), ring);
 }
 
 void TestSettings::typedAccessorsUseTheirKeys_data()
@@ -208,6 +227,12 @@ void TestSettings::typedAccessorsUseTheirKeys_data()
     QTest::newRow("CloseToTray") << "CloseToTray" << false << BoolGetter(&SettingsStore::closeToTray) << byHand;
     QTest::newRow("Snooze") << "Snooze" << false << BoolGetter(&SettingsStore::snooze)
                             << BoolSetter(&SettingsStore::setSnooze);
+    QTest::newRow("KeepRinging") << "KeepRinging" << false << BoolGetter(&SettingsStore::keepRinging)
+                                 << BoolSetter(&SettingsStore::setKeepRinging);
+    QTest::newRow("FadeIn") << "FadeIn" << false << BoolGetter(&SettingsStore::fadeIn)
+                            << BoolSetter(&SettingsStore::setFadeIn);
+    QTest::newRow("Notify") << "Notify" << false << BoolGetter(&SettingsStore::notify)
+                            << BoolSetter(&SettingsStore::setNotify);
 }
 
 void TestSettings::typedAccessorsUseTheirKeys()

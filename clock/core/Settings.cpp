@@ -47,7 +47,7 @@ const SettingKey& settingKey(Setting setting)
     };
     // Indexed by Setting, so the rows keep the enum's order.
     // clang-format off
-    static const std::array<SettingKey, 8> table = {
+    static const std::array<SettingKey, 13> table = {
         //  application  section         key                 default
         row("TKW",      "Options",      "AlwaysOnTop",      "False"),
         row("TKW",      "Options",      "StartWithWindows", "False"),
@@ -57,6 +57,11 @@ const SettingKey& settingKey(Setting setting)
         row("Tickwell", "ActiveWindow", "Handle",           ""),
         row("TKW",      "Options",      "Snooze",           "False"),
         row("TKW",      "Options",      "SnoozeMinutes",    "10"),
+        row("TKW",      "Options",      "KeepRinging",      "False"),
+        row("TKW",      "Options",      "RingMinutes",      "5"),
+        row("TKW",      "Options",      "FadeIn",           "False"),
+        row("TKW",      "Options",      "FadeInSeconds",    "30"),
+        row("TKW",      "Options",      "Notify",           "False"),
     };
     // clang-format on
     return table[static_cast<size_t>(setting)];
@@ -144,13 +149,19 @@ bool SettingsStore::readBool(Setting setting) const
 
 int SettingsStore::snoozeMinutes() const
 {
+    return readInt(Setting::SnoozeMinutes, MinSnoozeMinutes, MaxSnoozeMinutes);
+}
+
+int SettingsStore::readInt(Setting setting, int min, int max) const
+{
+    const int fallback = settingKey(setting).defaultText.toInt();
     // Plain decimal digits only: "1e1" or "0x0a" are not a number of minutes.
-    const QString text = read(Setting::SnoozeMinutes).trimmed();
+    const QString text = read(setting).trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     if (!digits.match(text).hasMatch())
-        return DefaultSnoozeMinutes;
-    const int minutes = text.toInt();
-    return minutes >= MinSnoozeMinutes && minutes <= MaxSnoozeMinutes ? minutes : DefaultSnoozeMinutes;
+        return fallback;
+    const int value = text.toInt();
+    return value >= min && value <= max ? value : fallback;
 }
 
 bool SettingsStore::writeBool(Setting setting, bool value)

@@ -13,6 +13,11 @@ enum class Setting {
     ActiveWindowHandle,
     Snooze,
     SnoozeMinutes,
+    KeepRinging,
+    RingMinutes,
+    FadeIn,
+    FadeInSeconds,
+    Notify,
 };
 
 struct SettingKey {
@@ -84,6 +89,28 @@ public:
     static constexpr int MinSnoozeMinutes = 1;
     static constexpr int MaxSnoozeMinutes = 60;
     static constexpr int DefaultSnoozeMinutes = 10;
+
+    // How the popups ring: on until answered, for at most so many minutes
+    // (1 to 60, default 5); rising from quiet over so many seconds (5 to
+    // 300, default 30); and whether each also posts a desktop notification.
+    bool keepRinging() const { return readBool(Setting::KeepRinging); }
+    bool setKeepRinging(bool on) { return writeBool(Setting::KeepRinging, on); }
+    int ringMinutes() const { return readInt(Setting::RingMinutes, MinRingMinutes, MaxRingMinutes); }
+    bool setRingMinutes(int minutes) { return write(Setting::RingMinutes, QString::number(minutes)); }
+    bool fadeIn() const { return readBool(Setting::FadeIn); }
+    bool setFadeIn(bool on) { return writeBool(Setting::FadeIn, on); }
+    int fadeInSeconds() const { return readInt(Setting::FadeInSeconds, MinFadeInSeconds, MaxFadeInSeconds); }
+    bool setFadeInSeconds(int seconds) { return write(Setting::FadeInSeconds, QString::number(seconds)); }
+    bool notify() const { return readBool(Setting::Notify); }
+    bool setNotify(bool on) { return writeBool(Setting::Notify, on); }
+    static constexpr int MinRingMinutes = 1;
+    static constexpr int MaxRingMinutes = 60;
+    static constexpr int MinFadeInSeconds = 5;
+    static constexpr int MaxFadeInSeconds = 300;
+
+    // A whole number from min to max, in plain decimal digits; anything
+    // else, like a missing key, reads as the setting's default.
+    int readInt(Setting setting, int min, int max) const;
 
     // The text a Boolean is stored as.
     static QString boolText(bool value);

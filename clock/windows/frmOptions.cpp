@@ -40,6 +40,19 @@ ButtonPlus* button(QWidget* parent, const char* name, const QString& caption, co
     return b;
 }
 
+QSpinBox* spinBox(QWidget* parent, const char* name, const QRect& rect, int min, int max, const QString& suffix,
+    const QString& accessibleName, const QString& description)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setGeometry(rect);
+    spin->setRange(min, max);
+    spin->setSuffix(suffix);
+    spin->setAccessibleName(accessibleName);
+    spin->setAccessibleDescription(description);
+    return spin;
+}
+
 bool ticked(const QCheckBox* box)
 {
     return box->checkState() == Qt::Checked;
@@ -82,14 +95,25 @@ void frmOptions::createControls()
         this, "ck24HrAlarm", QStringLiteral("Use 24 Hour Format for Setting Alarms"), twipsRect(600, 1560, 3255, 315));
     ckSnooze = checkBox(
         this, "ckSnooze", QStringLiteral("Offer &Snooze in alarm popups"), twipsRect(600, 1980, 2610, 315));
-    txtSnoozeMinutes = new QSpinBox(this);
-    txtSnoozeMinutes->setObjectName(QStringLiteral("txtSnoozeMinutes"));
-    txtSnoozeMinutes->setGeometry(twipsRect(3255, 1965, 900, 345));
-    txtSnoozeMinutes->setRange(SettingsStore::MinSnoozeMinutes, SettingsStore::MaxSnoozeMinutes);
-    txtSnoozeMinutes->setSuffix(QStringLiteral(" min"));
-    txtSnoozeMinutes->setAccessibleName(QStringLiteral("Snooze minutes"));
-    txtSnoozeMinutes->setAccessibleDescription(QStringLiteral("How long a snoozed alarm waits before it comes back"));
+    txtSnoozeMinutes = spinBox(this, "txtSnoozeMinutes", twipsRect(3255, 1965, 900, 345),
+        SettingsStore::MinSnoozeMinutes, SettingsStore::MaxSnoozeMinutes, QStringLiteral(" min"),
+        QStringLiteral("Snooze minutes"), QStringLiteral("How long a snoozed alarm waits before it comes back"));
     connect(ckSnooze, &QCheckBox::toggled, txtSnoozeMinutes, &QWidget::setEnabled);
+
+    const int left = RingColumnLeft;
+    ckKeepRinging = checkBox(
+        this, "ckKeepRinging", QStringLiteral("Keep &ringing for up to"), twipsRect(left, 420, 2250, 315));
+    txtRingMinutes = spinBox(this, "txtRingMinutes", twipsRect(left + 2295, 405, 900, 345),
+        SettingsStore::MinRingMinutes, SettingsStore::MaxRingMinutes, QStringLiteral(" min"),
+        QStringLiteral("Ring minutes"), QStringLiteral("How long an unanswered alarm rings before it counts as missed"));
+    connect(ckKeepRinging, &QCheckBox::toggled, txtRingMinutes, &QWidget::setEnabled);
+    ckFadeIn = checkBox(this, "ckFadeIn", QStringLiteral("&Fade in over"), twipsRect(left, 780, 2250, 315));
+    txtFadeInSeconds = spinBox(this, "txtFadeInSeconds", twipsRect(left + 2295, 765, 900, 345),
+        SettingsStore::MinFadeInSeconds, SettingsStore::MaxFadeInSeconds, QStringLiteral(" s"),
+        QStringLiteral("Fade-in seconds"), QStringLiteral("How long an alarm takes to rise from quiet to full volume"));
+    connect(ckFadeIn, &QCheckBox::toggled, txtFadeInSeconds, &QWidget::setEnabled);
+    ckNotify = checkBox(
+        this, "ckNotify", QStringLiteral("Show alarms as desktop &notifications"), twipsRect(left, 1140, 3195, 315));
     ARCmdOK = button(this, "ARCmdOK", QStringLiteral("OK"), twipsRect(765, 2640, 1005, 375));
     ARCmdCancel = button(this, "ARCmdCancel", QStringLiteral("Cancel"), twipsRect(2160, 2640, 1005, 375));
     // Enter takes the options, Escape leaves them, wherever the focus is.
@@ -103,6 +127,11 @@ void frmOptions::createControls()
     setTabOrder(ARCmdCancel, ck24HrAlarm);
     setTabOrder(ck24HrAlarm, ckSnooze);
     setTabOrder(ckSnooze, txtSnoozeMinutes);
+    setTabOrder(txtSnoozeMinutes, ckKeepRinging);
+    setTabOrder(ckKeepRinging, txtRingMinutes);
+    setTabOrder(txtRingMinutes, ckFadeIn);
+    setTabOrder(ckFadeIn, txtFadeInSeconds);
+    setTabOrder(txtFadeInSeconds, ckNotify);
     ckStartWithWindows->setFocus();
 
     connect(ARCmdOK, &QAbstractButton::clicked, this, &frmOptions::ARCmdOK_Click);
@@ -131,6 +160,18 @@ void frmOptions::Form_Load()
     ckSnooze->setChecked(m_loadedSnooze);
     txtSnoozeMinutes->setValue(m_loadedSnoozeMinutes);
     txtSnoozeMinutes->setEnabled(m_loadedSnooze);
+    m_loadedKeepRinging = store.keepRinging();
+    m_loadedRingMinutes = store.ringMinutes();
+    m_loadedFadeIn = store.fadeIn();
+    m_loadedFadeInSeconds = store.fadeInSeconds();
+    m_loadedNotify = store.notify();
+    ckKeepRinging->setChecked(m_loadedKeepRinging);
+    txtRingMinutes->setValue(m_loadedRingMinutes);
+    txtRingMinutes->setEnabled(m_loadedKeepRinging);
+    ckFadeIn->setChecked(m_loadedFadeIn);
+    txtFadeInSeconds->setValue(m_loadedFadeInSeconds);
+    txtFadeInSeconds->setEnabled(m_loadedFadeIn);
+    ckNotify->setChecked(m_loadedNotify);
     ActiveForm1->setOnTop(modTKW::OnTopOption);
     SetButtonColours(this);
 }
@@ -162,6 +203,11 @@ void frmOptions::ARCmdOK_Click()
     const bool twentyFourHour = ticked(ck24HrAlarm);
     const bool snooze = ticked(ckSnooze);
     const int snoozeMinutes = txtSnoozeMinutes->value();
+    const bool keepRinging = ticked(ckKeepRinging);
+    const int ringMinutes = txtRingMinutes->value();
+    const bool fadeIn = ticked(ckFadeIn);
+    const int fadeInSeconds = txtFadeInSeconds->value();
+    const bool notify = ticked(ckNotify);
 
     // 1. Done on every OK, changed or not.
     const std::unique_ptr<LogonStartList> machineWide = createMachineWideLogonStartList();
@@ -179,6 +225,16 @@ void frmOptions::ARCmdOK_Click()
         store.setSnooze(snooze);
     if (snoozeMinutes != m_loadedSnoozeMinutes)
         store.setSnoozeMinutes(snoozeMinutes);
+    if (keepRinging != m_loadedKeepRinging)
+        store.setKeepRinging(keepRinging);
+    if (ringMinutes != m_loadedRingMinutes)
+        store.setRingMinutes(ringMinutes);
+    if (fadeIn != m_loadedFadeIn)
+        store.setFadeIn(fadeIn);
+    if (fadeInSeconds != m_loadedFadeInSeconds)
+        store.setFadeInSeconds(fadeInSeconds);
+    if (notify != m_loadedNotify)
+        store.setNotify(notify);
     // 5.
     ActiveForm1->setOnTop(modTKW::OnTopOption);
 
@@ -195,7 +251,9 @@ void frmOptions::ARCmdOK_Click()
     // The store reports no reason; reading back shows whether the choices are there.
     const bool stored = store.startWithWindows() == startWithWindows && store.alwaysOnTop() == alwaysOnTop
         && store.eggLimit() == eggLimit && store.twentyFourHourAlarm() == twentyFourHour
-        && store.snooze() == snooze && store.snoozeMinutes() == snoozeMinutes;
+        && store.snooze() == snooze && store.snoozeMinutes() == snoozeMinutes && store.keepRinging() == keepRinging
+        && store.ringMinutes() == ringMinutes && store.fadeIn() == fadeIn && store.fadeInSeconds() == fadeInSeconds
+        && store.notify() == notify;
     if (!stored) {
         if (!problems.isEmpty())
             problems << QString();

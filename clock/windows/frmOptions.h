@@ -9,8 +9,8 @@ class ButtonPlus;
 class QCheckBox;
 class QSpinBox;
 
-// The four options of the clock. Reads them afresh at every opening; OK
-// stores all four and redoes the log-on registration, Cancel and the close
+// The clock's options. Reads them afresh at every opening; OK
+// stores them all and redoes the log-on registration, Cancel and the close
 // box store nothing.
 class frmOptions : public QDialog
 {
@@ -41,11 +41,19 @@ public:
     // Snooze in the alarm popups, and its minutes beside it.
     QCheckBox* ckSnooze = nullptr;
     QSpinBox* txtSnoozeMinutes = nullptr;
+    // How the popups ring, in a column of their own beside the rest.
+    QCheckBox* ckKeepRinging = nullptr;
+    QSpinBox* txtRingMinutes = nullptr;
+    QCheckBox* ckFadeIn = nullptr;
+    QSpinBox* txtFadeInSeconds = nullptr;
+    QCheckBox* ckNotify = nullptr;
     ButtonPlus* ARCmdOK = nullptr;
     ButtonPlus* ARCmdCancel = nullptr;
 
-    // Wider than designed, for the minutes beside the snooze choice.
-    static constexpr int ClientWidthTwips = 4380;
+    // Wider than designed, for the minutes beside the snooze choice and
+    // the column of ringing choices.
+    static constexpr int ClientWidthTwips = 8040;
+    static constexpr int RingColumnLeft = 4500;
     static constexpr int ClientHeightTwips = 3210;
 
 private:
@@ -60,4 +68,9 @@ private:
     // user who leaves them alone keeps the settings file as it was.
     bool m_loadedSnooze = false;
     int m_loadedSnoozeMinutes = 0;
+    bool m_loadedKeepRinging = false;
+    int m_loadedRingMinutes = 0;
+    bool m_loadedFadeIn = false;
+    int m_loadedFadeInSeconds = 0;
+    bool m_loadedNotify = false;
 };
