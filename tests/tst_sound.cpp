@@ -230,6 +230,17 @@ void TestSound::decode()
     QCOMPARE(wide->read(reinterpret_cast<char*>(shorts.data()), shorts.size() * 2), qint64(shorts.size() * 2));
     for (int i = 0; i < samples.size(); ++i)
         QCOMPARE(shorts[i], qint16(samples[i] * 32768));
+
+    // Ringing: three times over with no gap, all within the first
+    // millisecond of a fade, so at a tenth.
+    const auto ringing = SoundStream::open(writeFile(QStringLiteral("d.wav"), bytes));
+    ringing->setRinging({true, 1000});
+    QList<float> thrice(samples.size() * 3);
+    QCOMPARE(ringing->read(reinterpret_cast<char*>(thrice.data()), thrice.size() * sizeof(float)),
+        qint64(thrice.size() * sizeof(float)));
+    QVERIFY(!ringing->atEnd());
+    for (int i = 0; i < thrice.size(); ++i)
+        QCOMPARE(thrice[i], samples[i % samples.size()] * 0.1f);
 }
 
 void TestSound::soundLength_data()

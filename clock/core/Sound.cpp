@@ -11,6 +11,7 @@ class NoSoundPlayer final : public SoundPlayer
 {
 public:
     bool play(const QString&) override { return false; }
+    bool play(const QString&, const Ringing&) override { return false; }
     void stop() override {}
     bool isPlaying() const override { return false; }
 };

@@ -101,11 +101,12 @@ qint64 SoundStream::readData(char* data, qint64 maxSize)
         m_scratch.resize(size_t(samples));
         in = m_scratch.data();
     }
-    const sf_count_t got = qMax<sf_count_t>(sf_readf_float(m_file, in, frames), 0);
+    const sf_count_t got = readFrames(in, frames);
     // Short of what was asked: the end of the sound, or a damaged file,
     // which ends it there too.
     if (got < frames)
         m_ended = true;
+    applyFade(in, got);
     const qint64 gotSamples = got * m_format.channelCount();
     if (!direct && m_format.sampleFormat() == QAudioFormat::Float) {
         std::memcpy(data, in, size_t(gotSamples) * sizeof(float));
@@ -118,6 +119,38 @@ qint64 SoundStream::readData(char* data, qint64 maxSize)
     return got * frameBytes;
 }
 
+qint64 SoundStream::readFrames(float* out, qint64 frames)
+{
+    sf_count_t got = qMax<sf_count_t>(sf_readf_float(m_file, out, frames), 0);
+    // A repeat goes on in the same block, so no gap opens between the end
+    // and the start. A file that gives nothing after a rewind ends it.
+    while (m_ringing.repeat && got < frames) {
+        if (sf_seek(m_file, 0, SEEK_SET) < 0)
+            break;
+        const sf_count_t more
+            = qMax<sf_count_t>(sf_readf_float(m_file, out + got * m_format.channelCount(), frames - got), 0);
+        if (more == 0)
+            break;
+        got += more;
+    }
+    return got;
+}
+
+void SoundStream::applyFade(float* samples, qint64 frames)
+{
+    const int channels = m_format.channelCount();
+    const int rate = m_format.sampleRate();
+    for (qint64 f = 0; f < frames && m_ringing.fadeInMsecs > 0; ++f) {
+        const qint64 at = (m_framesGiven + f) * 1000 / rate;
+        if (at >= m_ringing.fadeInMsecs)
+            break;
+        const float gain = float(SoundPlayer::fadeInGain(at, m_ringing.fadeInMsecs));
+        for (int c = 0; c < channels; ++c)
+            samples[f * channels + c] *= gain;
+    }
+    m_framesGiven += frames;
+}
+
 int QtSoundPlayer::guardMsecs(qint64 durationMsecs)
 {
     if (durationMsecs < 0)
@@ -127,14 +160,22 @@ int QtSoundPlayer::guardMsecs(qint64 durationMsecs)
 
 bool QtSoundPlayer::play(const QString& wavPath)
 {
+    return play(wavPath, Ringing{});
+}
+
+bool QtSoundPlayer::play(const QString& wavPath, const Ringing& ringing)
+{
     if (isPlaying())
         return false;
     std::unique_ptr<SoundStream> stream = SoundStream::open(wavPath);
     if (!stream)
         return false;
+    stream->setRinging(ringing);
 
     m_playing = true;
-    m_guard.start(guardMsecs(stream->durationMsecs()));
+    // A repeating sound has no end of its own: whoever started it stops it.
+    if (!ringing.repeat)
+        m_guard.start(guardMsecs(stream->durationMsecs()));
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     // Float keeps every bit of 24- and 32-bit sound; 16 bits where it is not taken.
     const bool playable = !output.isNull()

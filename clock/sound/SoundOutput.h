@@ -35,6 +35,9 @@ public:
     bool setSampleFormat(QAudioFormat::SampleFormat sampleFormat);
     // The length of the sound in milliseconds, or -1 when the file does not say.
     qint64 durationMsecs() const;
+    // Read again from the start each time the end is reached, with no gap,
+    // and scaled by the fade-in curve over the frames given so far.
+    void setRinging(const SoundPlayer::Ringing& ringing) { m_ringing = ringing; }
 
     bool isSequential() const override { return true; }
     bool atEnd() const override;
@@ -51,7 +54,12 @@ private:
     qint64 m_frames;
     QAudioFormat m_format;
     bool m_ended = false;
+    SoundPlayer::Ringing m_ringing;
+    qint64 m_framesGiven = 0;
     std::vector<float> m_scratch;
+
+    qint64 readFrames(float* out, qint64 frames);
+    void applyFade(float* samples, qint64 frames);
 };
 
 // Plays through Qt Multimedia's audio output, streaming the sound from its
@@ -67,6 +75,7 @@ public:
     ~QtSoundPlayer() override;
 
     bool play(const QString& wavPath) override;
+    bool play(const QString& wavPath, const Ringing& ringing) override;
     void stop() override;
     bool isPlaying() const override;
 

@@ -18,6 +18,7 @@ public:
     bool keepsPlaying = false; // true: an accepted sound stays playing until finish() or stop()
     bool acceptsFiles = true; // false: every file counts as unplayable
     int stops = 0;
+    Ringing ringing; // how the last accepted sound was to ring
 
     bool play(const QString& wavPath) override
     {
@@ -25,8 +26,16 @@ public:
         if (playing || !acceptsFiles)
             return false;
         played << wavPath;
+        ringing = {};
         playing = keepsPlaying;
         return true;
+    }
+    bool play(const QString& wavPath, const Ringing& shape) override
+    {
+        const bool accepted = play(wavPath);
+        if (accepted)
+            ringing = shape;
+        return accepted;
     }
     void stop() override
     {
@@ -44,5 +53,6 @@ public:
         keepsPlaying = false;
         acceptsFiles = true;
         stops = 0;
+        ringing = {};
     }
 };
