@@ -34,6 +34,40 @@ int ParseCommandLine(const QString& text, QStringList& arguments)
     return count;
 }
 
+namespace {
+bool isDueArgument(const QString& argument)
+{
+    return argument.startsWith(DuePrefix);
+}
+} // namespace
+
+QString dueArgument(const QDateTime& due)
+{
+    if (!due.isValid())
+        return QString();
+    return DuePrefix + due.toUTC().toString(Qt::ISODate);
+}
+
+QDateTime dueFromArguments(const QStringList& arguments)
+{
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        if (!isDueArgument(arguments[i]))
+            continue;
+        const QDateTime due = QDateTime::fromString(arguments[i].mid(DuePrefix.size()), Qt::ISODate);
+        // Without a zone the moment is not known; it counts as not said.
+        if (due.isValid() && due.timeSpec() != Qt::LocalTime)
+            return due;
+    }
+    return QDateTime();
+}
+
+QString soundFromArguments(const QStringList& arguments)
+{
+    if (arguments.size() < 3 || isDueArgument(arguments[2]))
+        return QString();
+    return arguments[2];
+}
+
 QString messageFromArgument(const QString& argument)
 {
     QString message = argument;

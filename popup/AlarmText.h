@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,16 @@ QString argumentText(int argc, const char* const* argv);
 // arguments[1] to arguments[count] hold them, arguments[0] is empty.
 // Runs of separators, and separators at either end, make no empty argument.
 int ParseCommandLine(const QString& text, QStringList& arguments);
+
+// The clock adds the moment the alarm was due, as this prefix and an ISO
+// 8601 time in UTC, after the sound. The prefix tells it from a sound path
+// even when there is no sound (an empty argument is not counted).
+inline const QString DuePrefix = QStringLiteral("due=");
+QString dueArgument(const QDateTime& due);
+// The due moment among arguments 2 and up; invalid when none says one.
+QDateTime dueFromArguments(const QStringList& arguments);
+// Argument 2 unless it is the due moment; empty when there is none.
+QString soundFromArguments(const QStringList& arguments);
 
 // The stored line-break marker (exact letter case) as a line feed.
 QString messageFromArgument(const QString& argument);

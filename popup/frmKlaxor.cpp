@@ -8,6 +8,7 @@
 #include "ButtonPlus.h"
 #include "Clock.h"
 #include "DateSerial.h"
+#include "DesktopNotification.h"
 #include "MessageBoxes.h"
 #include "MessageLabel.h"
 #include "OsVersion.h"
@@ -79,11 +80,12 @@ bool frmKlaxor::Form_Load(const QString& argumentText)
         return false;
     }
     // 3-4.
-    loadAlarm(AlarmText::messageFromArgument(arguments[1]), count >= 2 ? arguments[2] : QString());
+    loadAlarm(AlarmText::messageFromArgument(arguments[1]), AlarmText::soundFromArguments(arguments),
+              AlarmText::dueFromArguments(arguments));
     return true;
 }
 
-void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile)
+void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile, const QDateTime& due)
 {
     m_soundFile = soundFile;
     // Read at each opening, like every other option; without it the window
@@ -91,6 +93,10 @@ void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile)
     const SettingsStore& store = SettingsStore::instance();
     if (store.snooze() && !ARCmdSnooze)
         createSnoozeButton(store.snoozeMinutes());
+    const QDateTime now = Clock::instance().now();
+    m_plan = RingPlan::make(store, due, now);
+    m_notifyPending = store.notify();
+    m_message = message;
     // The alarm as the file holds it, for the clock to store again.
     m_storedMessage = message;
     m_storedMessage.replace(QStringLiteral("\r\n"), StoredLineBreak);
@@ -105,10 +111,24 @@ void frmKlaxor::loadAlarm(const QString& message, const QString& soundFile)
     WrapAlarmMessage(message);
     // 9. Loading the sound library takes longer than the window's own start:
     // started first, the sound would keep the alarm off the screen that long.
-    if (!m_soundFile.isEmpty() && m_soundState == SoundState::None) {
+    // Opened after its ring would have ended, the alarm stays silent.
+    if (m_plan.kind == RingPlan::Kind::Missed) {
+        showRingStatus(RingText::missed(due));
+    } else if (!m_soundFile.isEmpty() && m_soundState == SoundState::None) {
         m_soundState = SoundState::Waiting;
-        QTimer::singleShot(SoundAtLatestMs, this, &frmKlaxor::startSound);
     }
+    if (m_plan.kind == RingPlan::Kind::Ring && !m_ringLimit) {
+        // Counted from now, on the monotonic clock: setting the wall clock
+        // neither cuts the ring short nor makes it ring for ever.
+        m_ringStarted = now;
+        m_ringLimit = new QTimer(this);
+        m_ringLimit->setSingleShot(true);
+        m_ringLimit->setTimerType(Qt::CoarseTimer);
+        connect(m_ringLimit, &QTimer::timeout, this, &frmKlaxor::ringTimedOut);
+        m_ringLimit->start(int(m_plan.ringMsecs)); // an hour at most
+    }
+    if (m_soundState == SoundState::Waiting || m_notifyPending)
+        QTimer::singleShot(SoundAtLatestMs, this, &frmKlaxor::afterFirstFrame);
     // 10.
     SetButtonColours(this);
     ARCmdOK->setFocus();
@@ -124,8 +144,15 @@ void frmKlaxor::WrapAlarmMessage(const QString& message)
     // The height its lines need as drawn, so no descender is cut.
     lblAlarmMsg->adjustSize();
     lblAlarmMsg->move(twips(LabelLeft), twips(LabelTop));
-    const int buttonTop = lblAlarmMsg->y() + lblAlarmMsg->height() + twips(ButtonGap);
-    placeButtons(buttonTop);
+    placeButtons(buttonTop());
+}
+
+int frmKlaxor::buttonTop() const
+{
+    int below = lblAlarmMsg->y() + lblAlarmMsg->height();
+    if (lblRingStatus && !lblRingStatus->isHidden())
+        below = lblRingStatus->y() + lblRingStatus->height();
+    return below + twips(ButtonGap);
 }
 
 void frmKlaxor::createSnoozeButton(int minutes)
@@ -173,8 +200,11 @@ void frmKlaxor::ARCmdSnooze_Click()
 {
     if (!ARCmdSnooze || m_handOver->isBusy())
         return;
-    // The sound stops at the press, whatever the clock answers.
+    // The sound stops at the press, whatever the clock answers: the alarm
+    // has been answered, so its ring is over too.
     stopSound();
+    if (m_ringLimit)
+        m_ringLimit->stop();
     // One id for every try of this popup, so an answer lost on the way and
     // a second press never make two alarms.
     if (m_snoozeId.isEmpty())
@@ -273,9 +303,21 @@ void frmKlaxor::showEvent(QShowEvent* event)
 void frmKlaxor::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    // Queued, so the frame is on the screen before the sound library loads.
-    if (m_soundState == SoundState::Waiting)
-        QTimer::singleShot(0, this, &frmKlaxor::startSound);
+    // Queued, so the frame is on the screen before the sound library loads
+    // and before the bus is asked for anything.
+    if (!m_firstFrameSeen && (m_soundState == SoundState::Waiting || m_notifyPending))
+        QTimer::singleShot(0, this, &frmKlaxor::afterFirstFrame);
+}
+
+void frmKlaxor::afterFirstFrame()
+{
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
+    startSound();
+    // After the sound: the notification must never hold it back.
+    if (m_notifyPending)
+        QTimer::singleShot(0, this, &frmKlaxor::postNotification);
 }
 
 void frmKlaxor::startSound()
@@ -283,7 +325,70 @@ void frmKlaxor::startSound()
     if (m_soundState != SoundState::Waiting)
         return;
     m_soundState = SoundState::Started;
-    PlayAlarmSound(m_soundFile);
+    if (m_plan.kind == RingPlan::Kind::Once && m_plan.fadeInMsecs == 0) {
+        PlayAlarmSound(m_soundFile);
+        return;
+    }
+    SoundPlayer::Ringing ringing;
+    ringing.repeat = m_plan.kind == RingPlan::Kind::Ring;
+    ringing.fadeInMsecs = m_plan.fadeInMsecs;
+    SoundPlayer::instance().play(m_soundFile, ringing);
+}
+
+void frmKlaxor::ringTimedOut()
+{
+    if (m_ringLimit)
+        m_ringLimit->stop();
+    stopSound();
+    showRingStatus(RingText::notAnswered(m_ringStarted, Clock::instance().now()));
+    if (m_notification)
+        m_notification->post({m_message, false, true});
+}
+
+void frmKlaxor::showRingStatus(const QString& text)
+{
+    if (!lblRingStatus) {
+        lblRingStatus = new QLabel(this);
+        lblRingStatus->setObjectName(QStringLiteral("lblRingStatus"));
+        lblRingStatus->setTextFormat(Qt::PlainText);
+        lblRingStatus->setFont(lblAlarmMsg->font());
+        lblRingStatus->setAttribute(Qt::WA_TranslucentBackground);
+        lblRingStatus->setWordWrap(true);
+    }
+    lblRingStatus->setText(text);
+    lblRingStatus->setAccessibleName(text);
+    lblRingStatus->setFixedWidth(twips(LabelWidth));
+    lblRingStatus->adjustSize();
+    lblRingStatus->move(twips(LabelLeft), lblAlarmMsg->y() + lblAlarmMsg->height() + twips(StatusGap));
+    lblRingStatus->show();
+    // Read with the alert, after the message.
+    setAccessibleDescription(text);
+    placeButtons(buttonTop());
+}
+
+void frmKlaxor::postNotification()
+{
+    m_notifyPending = false;
+    if (!m_notification) {
+        m_notification = new DesktopNotification(this);
+        connect(m_notification, &DesktopNotification::actionInvoked, this, &frmKlaxor::notificationAction);
+    }
+    const bool missed = m_plan.kind == RingPlan::Kind::Missed || (lblRingStatus && !lblRingStatus->isHidden());
+    m_notification->post({m_message, ARCmdSnooze != nullptr, missed});
+}
+
+void frmKlaxor::notificationAction(const QString& key)
+{
+    if (key == QLatin1String("ok")) {
+        ARCmdOK->click();
+    } else if (key == QLatin1String("snooze")) {
+        if (ARCmdSnooze && ARCmdSnooze->isEnabled())
+            ARCmdSnooze_Click();
+    } else if (key == QLatin1String("default")) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
 }
 
 void frmKlaxor::stopSound()
@@ -312,7 +417,12 @@ void frmKlaxor::centreOnScreen()
 
 void frmKlaxor::done(int result)
 {
-    // The sound belongs to the alarm on the screen; it ends with it.
+    // The sound belongs to the alarm on the screen; it ends with it, and so
+    // does its notification.
     stopSound();
+    if (m_ringLimit)
+        m_ringLimit->stop();
     QDialog::done(result);
+    if (m_notification)
+        m_notification->withdraw();
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "RingPlan.h"
+
+#include <QDateTime>
 #include <QDialog>
 
 class ActiveForm;
+class DesktopNotification;
 class ButtonPlus;
 class QLabel;
+class QTimer;
 class SnoozeHandOver;
 
 // The alarm popup: the message in a small window above all others, its sound
-// played once, until OK.
+// played once (or, as the options say, again and again for a while), until OK.
 class frmKlaxor : public QDialog
 {
     Q_OBJECT
@@ -19,9 +24,10 @@ public:
     // Fills the window from the argument text. False when the text holds no
     // argument: the caller has shown nothing and should end.
     bool Form_Load(const QString& argumentText);
-    // The rest of the load for a message (line breaks as line feeds) and a
-    // sound file (may be empty).
-    void loadAlarm(const QString& message, const QString& soundFile);
+    // The rest of the load for a message (line breaks as line feeds), a
+    // sound file (may be empty) and the moment the alarm was due (invalid
+    // when the caller did not say).
+    void loadAlarm(const QString& message, const QString& soundFile, const QDateTime& due = QDateTime());
 
     // Breaks the message into lines, shows it and sizes the window around it.
     void WrapAlarmMessage(const QString& message);
@@ -60,6 +66,16 @@ public:
     ButtonPlus* ARCmdSnooze = nullptr;
     // The one line that says a snooze did not go through; made when needed.
     QLabel* lblSnoozeStatus = nullptr;
+    // The line under the message that says the alarm rang unanswered, or
+    // was missed; made when needed.
+    QLabel* lblRingStatus = nullptr;
+
+    const RingPlan& ringPlan() const { return m_plan; }
+    // Ends the ring: the limit has been reached. Public for tests, which
+    // do not wait minutes for the timer.
+    void ringTimedOut();
+    QTimer* ringLimitTimer() const { return m_ringLimit; }
+    DesktopNotification* notification() const { return m_notification; }
 
     QString soundFile() const { return m_soundFile; }
 
@@ -79,15 +95,21 @@ protected:
 private:
     void centreOnScreen();
     void askForAttentionIfRefused();
+    void afterFirstFrame();
     void startSound();
     void stopSound();
+    void postNotification();
+    void notificationAction(const QString& key);
+    void showRingStatus(const QString& text);
 
     void createSnoozeButton(int minutes);
     void placeButtons(int top);
+    int buttonTop() const;
     void snoozeFinished(int outcome);
     void showSnoozeStatus(const QString& text);
 
     QString m_soundFile;
+    QString m_message;
     QString m_storedMessage;
     QString m_snoozeId;
     int m_snoozeMinutes = 0;
@@ -95,4 +117,10 @@ private:
     SnoozeHandOver* m_handOver = nullptr;
     bool m_placed = false;
     enum class SoundState { None, Waiting, Started, Cancelled } m_soundState = SoundState::None;
+    RingPlan m_plan;
+    QDateTime m_ringStarted;
+    QTimer* m_ringLimit = nullptr;
+    DesktopNotification* m_notification = nullptr;
+    bool m_notifyPending = false;
+    bool m_firstFrameSeen = false;
 };

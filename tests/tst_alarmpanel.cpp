@@ -1,3 +1,4 @@
+#include "AlarmText.h"
 #include "ARButton.h"
 #include "ActiveForm.h"
 #include "AppFonts.h"
@@ -376,7 +377,8 @@ private Q_SLOTS:
         QCOMPARE(m_launcher->starts.size(), 1);
         QCOMPARE(m_launcher->starts[0].arguments,
                  QStringList{QStringLiteral("Tea[vbCrLf]now") + QChar(0x00A4) + modTKW::AppFolder()
-                             + QStringLiteral("SPKGLISS.WAV")});
+                             + QStringLiteral("SPKGLISS.WAV") + QChar(0x00A4)
+                             + AlarmText::dueArgument(m_clock->now())});
         QCOMPARE(w->lstAlarms->count(), 0);
     }
 };

@@ -1,3 +1,4 @@
+#include "AlarmText.h"
 #include "AppPaths.h"
 #include "ButtonPlus.h"
 #include "DateSerial.h"
@@ -30,6 +31,12 @@ const QChar Sep(0x00A4);
 double serialAt(int h, int m, int s, int day = 11)
 {
     return DateSerial::fromDateTime(QDate(2009, 1, day), QTime(h, m, s));
+}
+
+// The popup's last argument: the due moment, in UTC whatever the zone.
+QString dueAt(int h, int m, int s, int day = 11)
+{
+    return Sep + AlarmText::dueArgument(QDateTime(QDate(2009, 1, day), QTime(h, m, s)));
 }
 
 QString line(double due, const QString& message, const QString& sound = QStringLiteral("/snd/a.wav"))
@@ -167,7 +174,7 @@ private Q_SLOTS:
         w->Timer1_Timer();
         QCOMPARE(m_launcher->starts.size(), 1);
         QCOMPARE(m_launcher->starts.first().program, frmMain::popupProgram());
-        QCOMPARE(startedArguments(), QStringList{QStringLiteral("Lunch") + Sep + QStringLiteral("/snd/a.wav")});
+        QCOMPARE(startedArguments(), QStringList{QStringLiteral("Lunch") + Sep + QStringLiteral("/snd/a.wav") + dueAt(13, 0, dueAt13 ? 0 : 1)});
         QVERIFY(fileLines().isEmpty());
         QCOMPARE(w->lstAlarms->count(), 0);
         QVERIFY(!modTKW::ClockTickBusy);
@@ -200,9 +207,9 @@ private Q_SLOTS:
         QCOMPARE(w->lstAlarms->count(), 4);
         w->Timer1_Timer();
         QCOMPARE(startedArguments(),
-                 (QStringList{QStringLiteral("First") + Sep + QStringLiteral("/snd/a.wav"),
-                              QStringLiteral("Second") + Sep + QStringLiteral("/snd/a.wav"),
-                              QStringLiteral("Third[vbCrLf]line two") + Sep}));
+                 (QStringList{QStringLiteral("First") + Sep + QStringLiteral("/snd/a.wav") + dueAt(9, 0, 0, 9),
+                              QStringLiteral("Second") + Sep + QStringLiteral("/snd/a.wav") + dueAt(8, 0, 0, 10),
+                              QStringLiteral("Third[vbCrLf]line two") + Sep + dueAt(12, 0, 0)}));
         QCOMPARE(fileLines().size(), 1);
         QCOMPARE(w->lstAlarms->count(), 1);
         w->Timer1_Timer();

@@ -2,6 +2,7 @@
 #include "AlarmText.h"
 #include "ButtonPlus.h"
 #include "DateSerial.h"
+#include "DesktopNotification.h"
 #include "FakeClock.h"
 #include "FakeMessageBoxes.h"
 #include "FakeProcessLauncher.h"
@@ -16,12 +17,14 @@
 #include "frmKlaxor.h"
 
 #include <QAccessible>
+#include <QDBusArgument>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -338,6 +341,173 @@ private Q_SLOTS:
         answered.ARCmdOK->click();
         QTest::qWait(frmKlaxor::SoundAtLatestMs + 100);
         QVERIFY(m_sound->requested.isEmpty());
+    }
+
+    void ringsAsTheOptionsSay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("options"); // KeepRinging,RingMinutes,FadeIn,FadeInSeconds; empty: none set
+        QTest::addColumn<QDateTime>("due"); // invalid: the clock did not say
+        QTest::addColumn<QDateTime>("opened");
+        QTest::addColumn<int>("ringSecs"); // -1: once, 0: missed, silent
+        QTest::addColumn<int>("fadeSecs");
+        QTest::addColumn<QString>("line"); // under the message once the ring is over
+        QTest::addColumn<int>("shiftSecs"); // moves both moments on, into the hour a change repeats
+
+        const QDateTime seven(QDate(2026, 12, 9), QTime(7, 0));
+        const QByteArray here("America/New_York");
+        QTest::newRow("options off, late") << here << QString() << seven << seven.addSecs(3600) << -1 << 0 << QString() << 0;
+        QTest::newRow("fade alone, once") << here << "False,5,True,45" << seven << seven << -1 << 45 << QString() << 0;
+        QTest::newRow("on time") << here << "True,5,False,30" << seven << seven << 300 << 0
+                                 << "Not answered: it rang from 7:00 AM to 7:05 AM" << 0;
+        QTest::newRow("two-piece popup") << here << "True,5,True,30" << QDateTime() << seven << 300 << 30
+                                         << "Not answered: it rang from 7:00 AM to 7:05 AM" << 0;
+        QTest::newRow("late, rings what is left") << here << "True,5,False,30" << seven << seven.addSecs(200) << 100
+                                                  << 0 << "Not answered: it rang from 7:03 AM to 7:05 AM" << 0;
+        QTest::newRow("late, past the ring") << here << "True,5,False,30" << seven << seven.addSecs(301) << 0 << 0
+                                             << "Missed: it was due at 7:00 AM on 12/9/2026" << 0;
+        QTest::newRow("bad minutes read as 5") << here << "True,0,True,4" << seven << seven.addSecs(301) << 0 << 30
+                                               << "Missed: it was due at 7:00 AM on 12/9/2026" << 0;
+        QTest::newRow("clock set back after firing") << here << "True,1,False,30" << seven << seven.addSecs(-90)
+                                                     << 60 << 0 << "Not answered: it rang from 6:58 AM to 6:59 AM" << 0;
+        // Real seconds count, not the wall clock: 1:59 to 3:01 is two minutes.
+        const QDateTime beforeGap(QDate(2027, 3, 14), QTime(1, 59));
+        QTest::newRow("across a skipped hour") << here << "True,5,False,30" << beforeGap
+                                               << QDateTime(QDate(2027, 3, 14), QTime(3, 1)) << 180 << 0
+                                               << "Not answered: it rang from 3:01 AM to 3:04 AM" << 0;
+        const QDateTime repeated(QDate(2026, 11, 1), QTime(1, 30));
+        QTest::newRow("in the repeated hour, the second time round")
+            << here << "True,30,False,30" << repeated << repeated.addSecs(600) << 1200 << 0
+            << "Not answered: it rang from 1:40 AM to 2:00 AM" << 3600;
+        const QDateTime lordHowe(QDate(2026, 10, 4), QTime(1, 50));
+        QTest::newRow("half-hour change") << QByteArray("Australia/Lord_Howe") << "True,60,False,30" << lordHowe
+                                          << QDateTime(QDate(2026, 10, 4), QTime(2, 40)) << 40 * 60 << 0
+                                          << "Not answered: it rang from 2:40 AM to 3:20 AM" << 0;
+    }
+
+    void ringsAsTheOptionsSay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, options);
+        QFETCH(QDateTime, due);
+        QFETCH(QDateTime, opened);
+        QFETCH(int, ringSecs);
+        QFETCH(int, fadeSecs);
+        QFETCH(QString, line);
+        QFETCH(int, shiftSecs);
+        const ScopedTimeZone inZone(zone);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // Made in the zone: the rows' moments are its wall-clock times.
+        due = due.isValid() ? QDateTime(due.date(), due.time()).addSecs(shiftSecs) : due;
+        opened = QDateTime(opened.date(), opened.time()).addSecs(shiftSecs);
+        const QStringList values = options.split(QLatin1Char(','));
+        if (values.size() == 4) {
+            SettingsStore& store = SettingsStore::instance();
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(store.writeString(QStringLiteral("TKW"), QStringLiteral("Options"),
+                    QStringList{"KeepRinging", "RingMinutes", "FadeIn", "FadeInSeconds"}[i], values[i]));
+        }
+        FakeClock clock(opened);
+        m_sound->keepsPlaying = true;
+        frmKlaxor w;
+        QString text = QStringLiteral("Wake up") + Sep + QStringLiteral("/snd/up.wav");
+        if (due.isValid())
+            text += Sep + AlarmText::dueArgument(due);
+        QVERIFY(w.Form_Load(text));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (ringSecs == 0) {
+            QTest::qWait(frmKlaxor::SoundAtLatestMs + 50);
+            QVERIFY(m_sound->requested.isEmpty());
+            QVERIFY(!w.ringLimitTimer());
+            QCOMPARE(w.lblRingStatus->text(), line);
+            QVERIFY(w.lblRingStatus->y() > w.lblAlarmMsg->geometry().bottom());
+            QVERIFY(w.ARCmdOK->y() > w.lblRingStatus->geometry().bottom());
+            return;
+        }
+        QTRY_COMPARE(m_sound->played, QStringList{QStringLiteral("/snd/up.wav")});
+        QCOMPARE(m_sound->ringing.repeat, ringSecs > 0);
+        QCOMPARE(m_sound->ringing.fadeInMsecs, fadeSecs * 1000);
+        if (ringSecs < 0) {
+            QVERIFY(!w.ringLimitTimer());
+            return;
+        }
+        QCOMPARE(w.ringLimitTimer()->interval(), ringSecs * 1000);
+        QVERIFY(!w.lblRingStatus);
+        const int placedOk = w.ARCmdOK->y();
+        clock.advanceSecs(ringSecs);
+        w.ringTimedOut();
+        QCOMPARE(m_sound->stops, 1);
+        QCOMPARE(w.lblRingStatus->text(), line);
+        QCOMPARE(w.lblRingStatus->textFormat(), Qt::PlainText);
+        QVERIFY(w.ARCmdOK->y() > placedOk);
+        // Still open and still answered by OK.
+        QVERIFY(w.isVisible());
+        w.ARCmdOK->click();
+        QVERIFY(!w.isVisible());
+    }
+
+    void fadeRisesEvenlyInDecibels_data()
+    {
+        QTest::addColumn<int>("msecs");
+        QTest::addColumn<int>("fadeMsecs");
+        QTest::addColumn<double>("decibels");
+        QTest::newRow("start, a tenth") << 0 << 30000 << -20.0;
+        QTest::newRow("a quarter in") << 7500 << 30000 << -15.0;
+        QTest::newRow("half-way") << 15000 << 30000 << -10.0;
+        QTest::newRow("end") << 30000 << 30000 << 0.0;
+        QTest::newRow("past the end, on repeats") << 95000 << 30000 << 0.0;
+        QTest::newRow("no fade") << 0 << 0 << 0.0;
+    }
+
+    void fadeRisesEvenlyInDecibels()
+    {
+        QFETCH(int, msecs);
+        QFETCH(int, fadeMsecs);
+        QFETCH(double, decibels);
+        QCOMPARE(qRound(20 * std::log10(SoundPlayer::fadeInGain(msecs, fadeMsecs)) * 100), qRound(decibels * 100));
+    }
+
+    void notificationRequest_data()
+    {
+        QTest::addColumn<bool>("snooze");
+        QTest::addColumn<bool>("missed");
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("actions");
+        const QString message = QStringLiteral("Call <b>Ann</b> & Bo\nat 7");
+        const QStringList ok{"default", "Show", "ok", "OK"};
+        QTest::newRow("plain server") << false << false << false << message << ok;
+        QTest::newRow("markup escaped") << false << false << true
+                                        << QStringLiteral("Call &lt;b&gt;Ann&lt;/b&gt; &amp; Bo\nat 7") << ok;
+        QTest::newRow("with snooze") << true << false << false << message
+                                     << (ok + QStringList{"snooze", "Snooze"});
+        QTest::newRow("missed") << true << true << false << message << QStringList();
+    }
+
+    void notificationRequest()
+    {
+        QFETCH(bool, snooze);
+        QFETCH(bool, missed);
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        QFETCH(QStringList, actions);
+        const QString message = QStringLiteral("Call <b>Ann</b> & Bo\nat 7");
+        const QDBusMessage call = DesktopNotification::notifyMessage({message, snooze, missed}, 7, markup);
+        QCOMPARE(call.service(), QStringLiteral("org.freedesktop.Notifications"));
+        QCOMPARE(call.member(), QStringLiteral("Notify"));
+        const QList<QVariant> args = call.arguments();
+        QCOMPARE(args.size(), 8);
+        QCOMPARE(args[0].toString(), QStringLiteral("Tickwell"));
+        QCOMPARE(args[1].toUInt(), 7u);
+        QCOMPARE(args[3].toString(), missed ? QStringLiteral("Missed alarm") : QStringLiteral("Tickwell Alarm"));
+        QCOMPARE(args[4].toString(), body);
+        QCOMPARE(args[5].toStringList(), actions);
+        const QVariantMap hints = args[6].toMap();
+        QCOMPARE(hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(missed ? 1 : 2));
+        QCOMPARE(hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+        QVERIFY(hints.contains(QStringLiteral("image-data")));
+        QCOMPARE(args[7].toInt(), missed ? -1 : 0);
     }
 
     void noSoundWithoutASecondArgument()

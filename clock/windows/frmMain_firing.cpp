@@ -65,8 +65,12 @@ void frmMain::FireAlarm(int slot)
     modTKW::FiringMessage = modTKW::Alarms.AlarmMessage[slot];
     modTKW::FiringSound = modTKW::Alarms.AlarmSound[slot];
     // One argument, no shell: no blank, quote or other character of a
-    // message can be read as anything but text.
-    const QString argumentText = modTKW::FiringMessage + AlarmFieldSeparator + modTKW::FiringSound;
+    // message can be read as anything but text. The due moment goes last,
+    // so a popup that tells when it was missed still reads the rest as ever.
+    QString argumentText = modTKW::FiringMessage + AlarmFieldSeparator + modTKW::FiringSound;
+    const QString dueText = AlarmText::dueArgument(DateSerial::toDateTime(modTKW::Alarms.AlarmDue[slot]));
+    if (!dueText.isEmpty())
+        argumentText += AlarmFieldSeparator + dueText;
     QString reason;
     if (!ProcessLauncher::instance().startDetached(popupProgram(), {argumentText}, &reason))
         showAlarmHere(argumentText);
@@ -98,7 +102,7 @@ void frmMain::showAlarmHere(const QString& argumentText)
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setModal(false);
     popup->loadAlarm(count >= 1 ? AlarmText::messageFromArgument(arguments[1]) : QString(),
-                     count >= 2 ? arguments[2] : QString());
+                     AlarmText::soundFromArguments(arguments), AlarmText::dueFromArguments(arguments));
     popup->show();
     m_ownPopups.append(popup);
 }
