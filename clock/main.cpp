@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tickwell.Tickwell"));
     // Only the close procedure ends the clock, never a last dialog closing.
     app.setQuitOnLastWindowClosed(false);
+    setPanelName(QStringLiteral("Tickwell"));
     AppPaths::init();
     AppFonts::loadBundled();
     const std::unique_ptr<frmMain> window(modTKW::Main());

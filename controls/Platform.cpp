@@ -1,6 +1,9 @@
 #include "Platform.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QString>
+#include <QWindow>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -32,4 +35,13 @@ bool requireDisplay(const char* programName)
                  "Tickwell is a desktop program.\n",
                  programName);
     return false;
+}
+
+void setPanelName(const QString& name)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QWindow first;
+        first.create();
+    }
+    QCoreApplication::setApplicationName(name);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // Chooses X11 (XWayland under a Wayland session) when a display is there and
 // nobody chose a platform: pure Wayland refuses staying on top, placing our
 // own windows and raising them. Call before QApplication exists.
@@ -13,3 +15,9 @@ bool displayAvailable();
 // so main() can end with status 1 before Qt aborts with its own message.
 // Call before QApplication exists.
 bool requireDisplay(const char* programName);
+
+// Names the program to the desktop's panels (the tray item's title) without
+// touching what windows are matched by: on X11 a window's class is fixed by
+// the first window made, so one is made first under the program's file
+// name. Window titles are left alone. Call once QApplication exists.
+void setPanelName(const QString& name);
