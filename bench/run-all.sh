@@ -46,6 +46,7 @@ bench() {
     bench "Idle cost" idle-cost.sh
     bench "Alarm popup" popup-latency.sh
     bench "Popup with its sound" popup-sound.sh
+    bench "Ringing, fade-in and notifications" popup-ringing.sh
     bench "Second start" second-start.sh
     bench "Second start, first window covered" second-start-behind.sh
     bench "Help file reader" rtf-reader.sh

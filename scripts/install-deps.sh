@@ -19,6 +19,8 @@ packages=(
     # the same session services on every machine (Qt takes other paths when they are there),
     # and the accessibility bus the screen-reader test reads
     dbus dbus-x11 at-spi2-core python3-pyatspi
+    # desktop tests: a real notification server for the popups' notifications
+    dunst
     # sound files of every WAV encoding
     libsndfile1-dev
     # package test: the Debian policy checker

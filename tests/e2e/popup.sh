@@ -5,6 +5,9 @@
 # fires it again; with no clock running the popup starts one; without its
 # modules it still opens; sixty popups snoozed at once give sixty alarms; a
 # snooze at the very start of a clock keeps the alarms already in the file.
+# With notifications on and no server on the bus the popup opens as fast as
+# without; a real server receives the notification, its OK action ends the
+# popup, and OK in the popup withdraws it.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -222,4 +225,57 @@ for round in 1 2 3; do
     kill $clock
     e2e_wait_for 10 sh -c "! kill -0 $clock" || e2e_fail "the clock did not end"
 done
+
+# Notifications, with no server on the bus: the popup does not wait for one.
+open_ms() {
+    local t0
+    t0=$(e2e_now_ms)
+    e2e_spawn "$klaxor" "$1¤"
+    popup=$!
+    wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "$1: the popup did not appear"
+    echo $(($(e2e_now_ms) - t0))
+    xdotool windowactivate --sync "$wid" key Return
+    e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "$1: OK did not end the popup"
+}
+median3() { printf '%s\n' "$@" | sort -n | sed -n 2p; }
+# A bus of its own that starts no services, so no server can be started for it.
+cat >"$E2E_TMP/bare-bus.conf" <<CONF
+<busconfig><type>session</type><listen>unix:path=$XDG_RUNTIME_DIR/bare-bus</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$E2E_TMP/bare-bus.conf" --nofork --nopidfile >"$E2E_TMP/bare-bus.log" 2>&1 &
+E2E_PIDS+=($!)
+e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/bare-bus" || e2e_fail "the bare bus did not start"
+shared_bus=$DBUS_SESSION_BUS_ADDRESS
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bare-bus
+rm -f "$XDG_CONFIG_HOME/TKW.ini"
+plain=$(median3 "$(open_ms Plain)" "$(open_ms Plain)" "$(open_ms Plain)")
+printf '[Options]\nNotify=True\nSnooze=True\n' >"$XDG_CONFIG_HOME/TKW.ini"
+notify=$(median3 "$(open_ms Unheard)" "$(open_ms Unheard)" "$(open_ms Unheard)")
+export DBUS_SESSION_BUS_ADDRESS=$shared_bus
+echo "popup opens in $plain ms without notifications, $notify ms with them and no server"
+[ "$notify" -le $((plain + $(e2e_ms 0.5))) ] || e2e_fail "with no notification server the popup took $notify ms, not $plain"
+cat "$E2E_TMP"/logs/*klaxor.log | grep -q "no desktop notification" \
+    || e2e_fail "no line on standard error without a server"
+
+# A real server. Its OK action stands in for the button the user would press.
+mkdir -p "$XDG_CONFIG_HOME/dunst"
+printf '[tickwell]\nappname = Tickwell\naction_name = ok\n' >"$XDG_CONFIG_HOME/dunst/dunstrc"
+e2e_spawn dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc"
+e2e_wait_for 10 dunstctl is-paused >/dev/null || e2e_fail "the notification server did not start"
+shown() { [ "$(dunstctl count displayed)" = "$1" ]; }
+e2e_spawn "$klaxor" "Feed <b>the</b> cat & dog¤"
+popup=$!
+e2e_wait_window "Tickwell Alarm !!!" 10 >/dev/null || e2e_fail "the notified popup did not appear"
+e2e_wait_for 5 shown 1 || e2e_fail "the server did not receive the notification"
+dunstctl action 0
+e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "the notification's OK did not end the popup"
+e2e_spawn "$klaxor" "Water the plants¤"
+popup=$!
+wid=$(e2e_wait_window "Tickwell Alarm !!!" 10) || e2e_fail "the second notified popup did not appear"
+e2e_wait_for 5 shown 1 || e2e_fail "the server did not receive the second notification"
+xdotool windowactivate --sync "$wid" key Return
+e2e_wait_for 5 sh -c "! kill -0 $popup" || e2e_fail "OK did not end the notified popup"
+e2e_wait_for 5 shown 0 || e2e_fail "closing the popup left its notification on the desktop"
 echo PASS

@@ -2,7 +2,9 @@
 # pitch: a 1.0 s tone in each WAV encoding, mono and stereo, 8 to 96 kHz, is
 # recorded from the sound server and measured. The last row is a one-hour
 # sound: it starts at once, is read from its file as it plays rather than
-# held in memory, and stops when the popup closes.
+# held in memory, and stops when the popup closes. Kept ringing, fading in,
+# with a one-minute limit, a 1 s sound plays again and again, with no gap of
+# a second, and the popup then stays open in silence.
 source "$TKW_E2E_LIB"
 e2e_init
 e2e_start_desktop
@@ -100,4 +102,26 @@ awk -v f="${pitch:-0}" -v hz=$hz 'BEGIN { exit !(f >= hz * 0.95 && f <= hz * 1.0
 [ $((last - first)) -le 2048 ] || e2e_fail "$row: the resident set grew by $((last - first)) KiB while it played"
 [ $((last - typical)) -le 4096 ] || e2e_fail "$row: the resident set is $((last - typical)) KiB above a short sound's"
 [ -z "$(pactl list short sink-inputs)" ] || e2e_fail "$row: the sound went on after the popup closed"
+
+row="kept ringing for a minute"
+printf '[Options]\nKeepRinging=True\nRingMinutes=1\nFadeIn=True\nFadeInSeconds=5\n' >"$XDG_CONFIG_HOME/TKW.ini"
+file="$E2E_TMP/tone.wav"
+sox -n -e signed -b 16 -c 1 -r 44100 "$file" synth 1.0 sine $hz vol 0.5 fade q 0.01 1.0 0.01
+e2e_record_start "$E2E_TMP/recording.wav"
+open_popup "$file"
+e2e_wait_for 75 eval '! playing' || e2e_fail "$row: still ringing after its minute"
+e2e_never 3 playing || e2e_fail "$row: the sound came back after the limit"
+kill -0 $popup || e2e_fail "$row: the popup closed at the limit"
+close_popup
+e2e_record_stop
+rm -f "$XDG_CONFIG_HOME/TKW.ini"
+# The longest quiet stretch while it rang, and how long it rang.
+sox "$E2E_TMP/recording.wav" "$E2E_TMP/audible.wav" silence 1 0.01 1% reverse silence 1 0.01 1% reverse
+rang=$(soxi -D "$E2E_TMP/audible.wav")
+gap=$(sox "$E2E_TMP/audible.wav" -t dat - | awk 'NR > 2 { a = $2 < 0 ? -$2 : $2
+    if (a < 0.01) { if (q == "") q = $1 } else { if (q != "" && $1 - q > g) g = $1 - q; q = "" } }
+    END { printf "%.3f", g }')
+echo "$row: rang $rang s, longest gap $gap s"
+awk -v d="$rang" -v f="$E2E_SLOWDOWN" 'BEGIN { exit !(d >= 57 && d <= 60 + f) }' || e2e_fail "$row: rang $rang s, not a minute"
+awk -v g="$gap" 'BEGIN { exit !(g < 1) }' || e2e_fail "$row: a gap of $gap s between two rings"
 echo PASS
