@@ -94,7 +94,8 @@ try:
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
     start([prog + "/TKW"], env)
-    app = wait_for(lambda: app_named("TKW"))
+    # The program names itself as the panels show it.
+    app = wait_for(lambda: app_named("Tickwell"))
     if not app:
         sys.exit("FAIL: the clock did not appear on the accessibility bus")
     frame = app[0]

@@ -60,7 +60,10 @@ check_start() {
     e2e_wait_for 20 sh -c "[ \$(wc -l <'$prog/starts' 2>/dev/null || echo 0) -ge $n ]" \
         || e2e_fail "expected $n popup starts, got: $(cat "$prog/starts" 2>/dev/null)"
     read -r started count argument < <(sed -n "${n}p" "$prog/starts")
-    [ "$count $argument" = "1 $want" ] || e2e_fail "start $n was: $count $argument"
+    # The due moment the clock appends is checked where the test knows it.
+    [ "$count ${argument%¤due=*}" = "1 $want" ] || e2e_fail "start $n was: $count $argument"
+    [ -z "$due" ] || [ "${argument##*¤due=}" = "$(date -u -d "@$due" +%Y-%m-%dT%H:%M:%SZ)" ] \
+        || e2e_fail "start $n carries another due moment: $argument"
     [ -n "$due" ] || return 0
     [ "$started" -ge "$due" ] || e2e_fail "start $n at $started, before its second $due"
     [ "$started" -le $((due + $(e2e_secs 2))) ] || e2e_fail "start $n at $started, late for its second $due"

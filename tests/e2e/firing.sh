@@ -44,12 +44,14 @@ e2e_wait_for 5 sh -c "[ \$(grep -c . '$prog/alarms.dat') -eq 2 ]" \
 e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 4 ]" \
     || e2e_fail "a further popup start: $(cat "$prog/starts")"
 
+# Each start ends with the due moment in UTC, read from the local wall time.
+due() { date -u -d "$1" +¤due=%Y-%m-%dT%H:%M:%SZ; }
 got=$(sort -n "$prog/starts" | cut -d' ' -f2-)
 want=$(printf '%s\n' \
-    "1 Wake up¤/sounds/a b.wav" \
-    '1 Call "Mum" & Dad[vbCrLf]about $HOME¤/sounds/call.wav' \
-    "1 Café  -style=x¤" \
-    "1 Every day¤/sounds/r.wav")
+    "1 Wake up¤/sounds/a b.wav$(due '2023-03-15 06:00')" \
+    "1 Call \"Mum\" & Dad[vbCrLf]about \$HOME¤/sounds/call.wav$(due '2023-03-15 12:00')" \
+    "1 Café  -style=x¤$(due '2023-03-16 18:00')" \
+    "1 Every day¤/sounds/r.wav$(due "2023-03-17 $hour:00")")
 [ "$got" = "$want" ] || e2e_fail "popup starts differ:
 --- got
 $got

@@ -65,7 +65,7 @@ e2e_wait_for 20 test -s "$prog/starts" || e2e_fail "the popup program was not st
 e2e_wait_for 5 sh -c "[ ! -s '$prog/alarms.dat' ]" || e2e_fail "the fired alarm stayed in alarms.dat"
 e2e_never 1.5 sh -c "[ \$(wc -l <'$prog/starts') -gt 1 ]" || e2e_fail "more than one start: $(cat "$prog/starts")"
 read -r started count argument <"$prog/starts"
-[ "$count $argument" = "1 Tea is ready[vbCrLf]now¤$prog/SPKGLISS.WAV" ] \
+[ "$count $argument" = "1 Tea is ready[vbCrLf]now¤$prog/SPKGLISS.WAV$(date -u -d "@$due_epoch" +¤due=%Y-%m-%dT%H:%M:%SZ)" ] \
     || e2e_fail "the popup was started with: $count $argument"
 [ "$started" -ge "$due_epoch" ] || e2e_fail "started at $started, before its second $due_epoch"
 [ "$started" -le $((due_epoch + $(e2e_secs 2))) ] || e2e_fail "started at $started, late for its second $due_epoch"
