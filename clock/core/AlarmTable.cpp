@@ -14,6 +14,8 @@ void AlarmTable::clear()
     AlarmMessage.fill(QString());
     AlarmSound.fill(QString());
     AlarmRepeat.fill(Recurrence());
+    AlarmOff.fill(false);
+    AlarmKept.fill(QString());
 }
 
 int AlarmTable::usedCount() const
@@ -36,14 +38,76 @@ void AlarmTable::set(int slot, const AlarmRecord& record)
     AlarmMessage[slot] = record.message;
     AlarmSound[slot] = record.sound;
     AlarmRepeat[slot] = record.repeat;
+    AlarmOff[slot] = record.off;
+    AlarmKept[slot] = record.kept;
 }
+
+namespace {
+
+// The kept text split into the fourth field's items and what follows it
+// (from its separator on).
+struct KeptFields {
+    QList<QStringView> items;
+    QStringView later;
+};
+
+KeptFields splitKept(const QString& kept)
+{
+    KeptFields fields;
+    if (kept.isEmpty())
+        return fields;
+    QStringView fourth = QStringView(kept).mid(1);
+    const qsizetype cut = fourth.indexOf(AlarmFieldSeparator);
+    if (cut >= 0) {
+        fields.later = fourth.mid(cut);
+        fourth = fourth.left(cut);
+    }
+    // Empty items too: two blanks in a row come back as two blanks.
+    fields.items = fourth.split(QLatin1Char(' '));
+    return fields;
+}
+
+bool isRepeatItem(QStringView item)
+{
+    return Recurrence::parse(item).repeats();
+}
+
+} // namespace
 
 QString alarmLine(const AlarmRecord& record, const QLocale& locale)
 {
     QString line = DateSerial::format(record.due, locale) + AlarmFieldSeparator + record.message
         + AlarmFieldSeparator + record.sound;
-    if (record.repeat.repeats())
-        line += AlarmFieldSeparator + record.repeat.format();
+    const KeptFields fields = splitKept(record.kept);
+    const QString rule = record.repeat.format();
+    QStringList items;
+    bool ruleDone = false;
+    bool offDone = false;
+    for (QStringView item : fields.items) {
+        // Every item of a kind this version reads goes with the alarm's
+        // state: one left behind would be read as the state next time.
+        if (isRepeatItem(item)) {
+            if (!ruleDone && !rule.isEmpty())
+                items.append(rule);
+            else if (ruleDone && !rule.isEmpty())
+                items.append(item.toString());
+            ruleDone = true;
+            continue;
+        }
+        if (item == OffItem) {
+            if (record.off)
+                items.append(item.toString());
+            offDone = true;
+            continue;
+        }
+        items.append(item.toString());
+    }
+    if (!ruleDone && !rule.isEmpty())
+        items.prepend(rule);
+    if (!offDone && record.off)
+        items.append(OffItem);
+    if (!items.isEmpty() || !fields.later.isEmpty())
+        line += AlarmFieldSeparator + items.join(QLatin1Char(' ')) + fields.later.toString();
     return line;
 }
 
@@ -60,8 +124,21 @@ std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& local
     const std::optional<double> due = DateSerial::parse(pieces.at(0), locale);
     if (!due || !isUsableDue(*due))
         return std::nullopt;
-    const Recurrence repeat = pieces.size() > 3 ? Recurrence::parse(pieces.at(3)) : Recurrence();
-    return AlarmRecord{*due, pieces.at(1).toString(), pieces.at(2).toString(), repeat};
+    AlarmRecord record{*due, pieces.at(1).toString(), pieces.at(2).toString()};
+    if (pieces.size() > 3) {
+        // From the third separator on, to the end of the line.
+        qsizetype third = -1;
+        for (int n = 0; n < 3; ++n)
+            third = line.indexOf(AlarmFieldSeparator, third + 1);
+        record.kept = line.mid(third).toString();
+        for (QStringView item : splitKept(record.kept).items) {
+            if (!record.repeat.repeats() && isRepeatItem(item))
+                record.repeat = Recurrence::parse(item);
+            else if (item == OffItem)
+                record.off = true;
+        }
+    }
+    return record;
 }
 
 QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale)

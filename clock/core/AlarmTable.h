@@ -16,6 +16,11 @@ struct AlarmRecord {
     QString message;
     QString sound;
     Recurrence repeat; // none: a one-shot alarm
+    bool off = false;  // kept, listed and saved, but never fired
+    // Everything from the third separator on as the file held it, "" when
+    // the line had three fields: items of the fourth field this version does
+    // not know, and any later fields, go back into the file as they stood.
+    QString kept;
 };
 
 // The alarm table: parallel arrays indexed by slot. Slots 0 to 99 are
@@ -29,6 +34,8 @@ struct AlarmTable {
     std::array<QString, Slots> AlarmMessage;
     std::array<QString, Slots> AlarmSound;
     std::array<Recurrence, Slots> AlarmRepeat;
+    std::array<bool, Slots> AlarmOff{};
+    std::array<QString, Slots> AlarmKept;
 
     void clear();
     bool isUsed(int slot) const { return AlarmDue[slot] != 0; }
@@ -37,7 +44,7 @@ struct AlarmTable {
     void set(int slot, const AlarmRecord& record);
     AlarmRecord record(int slot) const
     {
-        return {AlarmDue[slot], AlarmMessage[slot], AlarmSound[slot], AlarmRepeat[slot]};
+        return {AlarmDue[slot], AlarmMessage[slot], AlarmSound[slot], AlarmRepeat[slot], AlarmOff[slot], AlarmKept[slot]};
     }
 };
 
@@ -60,13 +67,20 @@ bool alarmIsDue(double due, const QDateTime& now);
 // comes into the table checks it, so none is dropped at the next load.
 bool isUsableDue(double due);
 
-// "due¤message¤sound", the due number written for the locale, and
-// "¤repeat=…" for an alarm that repeats.
+// The item of the fourth field that marks an alarm that is off.
+inline constexpr QLatin1StringView OffItem("off");
+
+// "due¤message¤sound", the due number written for the locale, then a fourth
+// field of items separated by one blank when there is any: "repeat=…" for
+// an alarm that repeats, "off" for one that is off, and the items kept from
+// the file where they stood. A known item replaces the first of its kind
+// where that stood; a new one goes first (the rule) or last ("off").
 QString alarmLine(const AlarmRecord& record, const QLocale& locale = QLocale());
 
 // A line that is not three or more fields with a usable due number first
-// (not 0, finite, 1601 to 9999) gives nullopt. Pieces after the third are
-// ignored but for a fourth that is exactly a repeat rule. The due number may
+// (not 0, finite, 1601 to 9999) gives nullopt. Of the fourth field's items
+// the first exact repeat rule and "off" are understood; the rest of the
+// line from the third separator on is kept as it stands. The due number may
 // use ".", "," or the locale's own separator.
 std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& locale = QLocale());
 
