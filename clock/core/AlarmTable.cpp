@@ -218,6 +218,33 @@ QStringList alarmListLines(const AlarmTable& table, const QLocale& locale)
     return lines;
 }
 
+bool turnAlarmOn(AlarmRecord& alarm, const QDateTime& now)
+{
+    if (!alarmIsDue(alarm.due, now)) {
+        alarm.off = false;
+        return true;
+    }
+    const DateSerial::WallClock due = DateSerial::toWallClock(alarm.due);
+    // Counted from the wall clock, so a time a daylight-saving change skips
+    // keeps its date and time of day.
+    const double next = due.isValid() ? alarm.repeat.next(now, due.time) : 0;
+    if (next == 0)
+        return false;
+    alarm.due = next;
+    alarm.off = false;
+    return true;
+}
+
+bool skipNextAlarm(AlarmRecord& alarm)
+{
+    const DateSerial::WallClock due = DateSerial::toWallClock(alarm.due);
+    const double next = due.isValid() ? alarm.repeat.next(due.date, due.time, due.time) : 0;
+    if (next == 0)
+        return false;
+    alarm.due = next;
+    return true;
+}
+
 bool alarmIsDue(double due, const QDateTime& now)
 {
     if (due == 0)

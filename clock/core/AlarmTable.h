@@ -61,6 +61,17 @@ inline constexpr QLatin1StringView StoredLineBreak("[vbCrLf]");
 // first tick after the jump. An empty slot (0) is never due.
 bool alarmIsDue(double due, const QDateTime& now);
 
+// Turns the alarm on at the wall-clock moment now. A repeating alarm whose
+// due moment has passed moves to its first occurrence after now, so the days
+// it was off do not fire; one still to come (skipped, or starting on a
+// later day) keeps it. False, and the alarm left as it was, when a one-shot
+// alarm's moment has passed or a series has no occurrence left: the user
+// has to pick a new moment.
+bool turnAlarmOn(AlarmRecord& alarm, const QDateTime& now);
+// Moves a repeating alarm to the occurrence after its next. False, and
+// nothing changed, for a one-shot alarm or one with no later occurrence.
+bool skipNextAlarm(AlarmRecord& alarm);
+
 // Whether a due number can stand in a line of alarms.dat: finite, 1601 to
 // 9999, and not 0 to the nearest second (0 marks an empty slot, and a number
 // that small would be written back too long to read). Every way an alarm
