@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -91,8 +93,8 @@ private:
         return m_window.get();
     }
 
-    // Presses "Set New Alarm" and runs `inside` while the dialog is open.
-    void setNewAlarm(const std::function<void(frmSetAlarm*)>& inside)
+    // Presses "Set New Alarm" (or does `open`) and runs `inside` while the dialog is open.
+    void setNewAlarm(const std::function<void(frmSetAlarm*)>& inside, const std::function<void()>& open = {})
     {
         bool ran = false;
         QTimer::singleShot(0, m_window.get(), [&] {
@@ -103,7 +105,10 @@ private:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        m_window->ARCmdSetAlarm->click();
+        if (open)
+            open();
+        else
+            m_window->ARCmdSetAlarm->click();
         QVERIFY(ran);
     }
 
@@ -357,6 +362,65 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), left.size());
         for (int i = 0; i < left.size(); ++i)
             QVERIFY(lines[i].contains(left[i]));
+    }
+
+    // Rows: the earlier of two alarms edited from the keyboard; meanwhile the clock may fire it or it is deleted.
+    void editInPlace_data()
+    {
+        QTest::addColumn<bool>("series");       // "Pills" daily, else the one-shot "Dentist"
+        QTest::addColumn<QString>("meanwhile"); // "", "fires", "deleted", "cancel"
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one-shot") << false << "" << QStringList{"Call home", "Dentist at 9"};
+        QTest::newRow("cancel") << false << "cancel" << QStringList{"Call home", "Dentist"};
+        QTest::newRow("it fires meanwhile: added") << false << "fires" << QStringList{"Call home", "Dentist at 9"};
+        QTest::newRow("deleted meanwhile: added") << false << "deleted" << QStringList{"Call home", "Dentist at 9"};
+        QTest::newRow("series") << true << "" << QStringList{"Call home", "Dentist at 9"};
+        QTest::newRow("series fires meanwhile: replaced") << true << "fires" << QStringList{"Call home", "Dentist at 9"};
+    }
+
+    void editInPlace()
+    {
+        QFETCH(bool, series);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, left);
+        AlarmRecord second{at(2009, 1, 12, 8, 30), QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav")};
+        if (series)
+            second.repeat = Recurrence(Recurrence::AllDays);
+        second.kept = QStringLiteral("\u00A4") + (series ? second.repeat.format() + QStringLiteral(" ") : QString()) + QStringLiteral("snooze=5");
+        writeAlarms({{at(2009, 1, 13, 18), QStringLiteral("Call home"), QStringLiteral("/snd/a.wav")}, second});
+        frmMain* w = start();
+        QCOMPARE(w->lstAlarms->item(0)->text().mid(23), QStringLiteral("Dentist"));
+        w->lstAlarms->setFocus();
+        w->lstAlarms->setCurrentRow(0);
+        setNewAlarm(
+            [&](frmSetAlarm* dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Alarm"));
+                QCOMPARE(dialog->txtAlarmMessage->toPlainText(), QStringLiteral("Dentist"));
+                QCOMPARE(dialog->dtpTargetTime->time(), QTime(8, 30));
+                QCOMPARE(dialog->txtAlarmWAV->text(), QStringLiteral("/snd/b.wav"));
+                QCOMPARE(dialog->repeat(), second.repeat);
+                if (meanwhile == QLatin1String("fires"))
+                    tickAt(w, 0);
+                if (meanwhile == QLatin1String("deleted")) {
+                    modTKW::Alarms.AlarmDue[0] = 0;
+                    modTKW::SaveAlarms();
+                }
+                QTest::keyClicks(dialog->txtAlarmMessage, QStringLiteral(" at 9"));
+                dialog->dtpTargetTime->setTime(QTime(9, 0));
+                if (meanwhile != QLatin1String("cancel"))
+                    dialog->ARCmdSet->click();
+            },
+            [&] { QTest::keyClick(w->lstAlarms, Qt::Key_Return); });
+        const QStringList lines = fileLines("alarms.dat");
+        QCOMPARE(lines.size(), left.size());
+        QStringList messages;
+        for (int i = 0; i < w->lstAlarms->count(); ++i)
+            messages << modTKW::Alarms.AlarmMessage[i];
+        messages.sort();
+        QCOMPARE(messages, left);
+        // The unknown item stays with the edited alarm.
+        if (meanwhile != QLatin1String("cancel") && meanwhile != QLatin1String("fires"))
+            QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Dentist at 9\u00A4/snd/b.wav\u00A4") + (series ? QStringLiteral("repeat=1111111 ") : QString()) + QStringLiteral("snooze=5")));
     }
 
     void anAlarmSetInTheDialogFires()

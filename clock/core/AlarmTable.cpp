@@ -196,10 +196,11 @@ QString cutMessage(const QString& message, int limit)
 } // namespace
 
 QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale,
-                      const Recurrence& repeat)
+                      const Recurrence& repeat, bool off)
 {
     const DateSerial::WallClock when = DateSerial::toWallClock(due);
-    QString line = repeat.repeats() ? repeat.brief() : Formats::shortDate(when.date, locale);
+    QString line = off ? QStringLiteral("Off")
+                       : repeat.repeats() ? repeat.brief() : Formats::shortDate(when.date, locale);
     line = line.size() < 11 ? line.leftJustified(11) : line + QLatin1Char(' ');
     line = padded(line + Formats::longTime(when.time, locale), 22);
     line += QLatin1Char(' ');
@@ -213,9 +214,37 @@ QStringList alarmListLines(const AlarmTable& table, const QLocale& locale)
     QStringList lines;
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (table.isUsed(i))
-            lines.append(alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, locale, table.AlarmRepeat[i]));
+            lines.append(alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, locale, table.AlarmRepeat[i],
+                                       table.AlarmOff[i]));
     }
     return lines;
+}
+
+int findShownAlarm(const AlarmTable& table, const AlarmRecord& shown, int slot)
+{
+    auto same = [&](int i) {
+        return table.isUsed(i) && table.AlarmMessage[i] == shown.message && table.AlarmSound[i] == shown.sound
+            && table.AlarmRepeat[i] == shown.repeat;
+    };
+    auto unmoved = [&](int i) { return same(i) && table.AlarmDue[i] == shown.due; };
+    auto movedOn = [&](int i) {
+        const double due = table.AlarmDue[i];
+        return shown.repeat.repeats() && same(i) && DateSerial::orderKey(due) > DateSerial::orderKey(shown.due)
+            && DateSerial::toWallClock(due).time == DateSerial::toWallClock(shown.due).time;
+    };
+    if (slot >= 0 && slot < AlarmTable::UsableSlots && unmoved(slot))
+        return slot;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (unmoved(i))
+            return i;
+    }
+    // The earliest later occurrence: the one the shown alarm became.
+    int found = -1;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (movedOn(i) && (found < 0 || DateSerial::orderKey(table.AlarmDue[i]) < DateSerial::orderKey(table.AlarmDue[found])))
+            found = i;
+    }
+    return found;
 }
 
 bool turnAlarmOn(AlarmRecord& alarm, const QDateTime& now)

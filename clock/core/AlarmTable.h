@@ -72,6 +72,14 @@ bool turnAlarmOn(AlarmRecord& alarm, const QDateTime& now);
 // nothing changed, for a one-shot alarm or one with no later occurrence.
 bool skipNextAlarm(AlarmRecord& alarm);
 
+// Where the alarm a window showed is now: the clock kept ticking while the
+// user looked, and an alarm that fired moved the others up. `slot` first
+// if it still holds it, else the same alarm anywhere, else, for a repeating
+// alarm that has moved on (fired or skipped), its earliest later occurrence
+// at the same time of day; another series of the same name at another time
+// is not it. Off or on does not matter. -1 when it is gone.
+int findShownAlarm(const AlarmTable& table, const AlarmRecord& shown, int slot);
+
 // Whether a due number can stand in a line of alarms.dat: finite, 1601 to
 // 9999, and not 0 to the nearest second (0 marks an empty slot, and a number
 // that small would be written back too long to read). Every way an alarm
@@ -103,7 +111,8 @@ QStringList sortedAlarmLines(const AlarmTable& table, const QLocale& locale = QL
 // padded to 22 in all, a blank and the message cut to 12 characters (10 when
 // 7 or more alarms are listed) with "…" when it is longer. A date or time
 // longer than its column pushes the rest right and keeps a blank before it.
-// A repeating alarm shows its rule in the date column instead.
+// A repeating alarm shows its rule in the date column instead, and one that
+// is off shows "Off" there.
 QString alarmListLine(double due, const QString& message, int usedCount, const QLocale& locale = QLocale(),
-                      const Recurrence& repeat = {});
+                      const Recurrence& repeat = {}, bool off = false);
 QStringList alarmListLines(const AlarmTable& table, const QLocale& locale = QLocale());
