@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +282,8 @@ private Q_SLOTS:
         QTest::newRow("first of three, Yes") << 0 << true << QStringList{"Dentist", "Train"};
         QTest::newRow("last of three, Yes") << 2 << true << QStringList{"Call home", "Dentist"};
         QTest::newRow("second of three, No") << 1 << false << QStringList{"Call home", "Dentist", "Train"};
+        // The Delete key on a line asks the same; a negative row is pressed so.
+        QTest::newRow("Delete key on the second, Yes") << -1 << true << QStringList{"Call home", "Train"};
     }
 
     void deleteAnswers()
@@ -290,10 +293,15 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         writeAlarms(threeAlarms());
         frmMain* w = start();
-        w->lstAlarms->setCurrentRow(row);
+        w->lstAlarms->setCurrentRow(std::abs(row));
         m_boxes->answers = {yes};
-        w->ARCmdDeleteAlarm->click();
+        if (row < 0)
+            QTest::keyClick(w->lstAlarms, Qt::Key_Delete);
+        else
+            w->ARCmdDeleteAlarm->click();
+        row = std::abs(row);
         QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].title, QStringLiteral("Delete Alarm?"));
         QCOMPARE(w->lstAlarms->count(), left.size());
         QCOMPARE(w->lstAlarms->currentRow(), yes ? 0 : row);
         const QStringList lines = fileLines("alarms.dat");
@@ -421,6 +429,93 @@ private Q_SLOTS:
         // The unknown item stays with the edited alarm.
         if (meanwhile != QLatin1String("cancel") && meanwhile != QLatin1String("fires"))
             QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Dentist at 9\u00A4/snd/b.wav\u00A4") + (series ? QStringLiteral("repeat=1111111 ") : QString()) + QStringLiteral("snooze=5")));
+    }
+
+    // Rows: the menu of a line, opened by mouse, Menu key or Shift+F10, and one of its items chosen by its letter.
+    void lineMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<bool>("series"); // daily
+        QTest::addColumn<bool>("off");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<char>("key");
+        QTest::addColumn<double>("dueAfter"); // 0: deleted
+        QTest::addColumn<bool>("offAfter");
+        QTest::addColumn<bool>("edits"); // Edit Alarm opens (and is cancelled)
+        const QString edit = QStringLiteral("&Edit\u2026"), del = QStringLiteral("&Delete");
+        const double tomorrow = at(2009, 1, 12, 8, 30), gone = at(2009, 1, 5, 8, 30);
+        QTest::newRow("turn off") << "mouse" << tomorrow << false << false << QStringList{edit, "Turn &Off", del} << 'o' << tomorrow << true << false;
+        QTest::newRow("skip next") << "menu key" << tomorrow << true << false << QStringList{edit, "Turn &Off", "S&kip Next", del} << 'k' << at(2009, 1, 13, 8, 30) << false << false;
+        // Off since the 5th: none of the days between fire, the next is tomorrow's.
+        QTest::newRow("series turned on") << "shift+f10" << gone << true << true << QStringList{edit, "Turn &On", del} << 'o' << tomorrow << false << false;
+        QTest::newRow("one-shot passed, turned on") << "mouse" << gone << false << true << QStringList{edit, "Turn &On", del} << 'o' << gone << true << true;
+        QTest::newRow("edit") << "menu key" << tomorrow << false << true << QStringList{edit, "Turn &On", del} << 'e' << tomorrow << true << true;
+        QTest::newRow("delete") << "shift+f10" << tomorrow << true << true << QStringList{edit, "Turn &On", del} << 'd' << 0.0 << false << false;
+    }
+
+    void lineMenu()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, due);
+        QFETCH(bool, series);
+        QFETCH(bool, off);
+        QFETCH(QStringList, items);
+        QFETCH(char, key);
+        QFETCH(double, dueAfter);
+        QFETCH(bool, offAfter);
+        QFETCH(bool, edits);
+        const Recurrence rule = series ? Recurrence(Recurrence::AllDays) : Recurrence();
+        writeAlarms({{due, QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav"), rule, off}});
+        frmMain* w = start();
+        QCOMPARE(w->lstAlarms->item(0)->text().startsWith(QLatin1String("Off ")), off);
+        QCOMPARE(w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString().startsWith(QLatin1String("Off, ")), off);
+        w->lstAlarms->setCurrentRow(-1);
+        m_boxes->answers = {true};
+        bool opened = false;
+        bool dialog = false;
+        QTimer::singleShot(0, w, [&] {
+            QMenu* menu = w->mnuAlarm;
+            QVERIFY(menu->isVisible());
+            QCOMPARE(menu->accessibleName(), QStringLiteral("Alarm"));
+            QStringList shown;
+            for (QAction* a : menu->actions()) {
+                if (a->isVisible() && !a->isSeparator())
+                    shown << a->text();
+            }
+            QCOMPARE(shown, items);
+            opened = true;
+            if (edits) {
+                QTimer::singleShot(0, w, [&] {
+                    frmSetAlarm* d = openSetAlarm();
+                    dialog = d && d->windowTitle() == QLatin1String("Edit Alarm");
+                    if (d)
+                        d->reject();
+                });
+            }
+            QTest::keyClick(menu, key);
+        });
+        const QRect line = w->lstAlarms->visualItemRect(w->lstAlarms->item(0));
+        if (how == QLatin1String("mouse")) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, line.center(), w->lstAlarms->viewport()->mapToGlobal(line.center()));
+            QCoreApplication::sendEvent(w->lstAlarms->viewport(), &event);
+        } else if (how == QLatin1String("menu key")) {
+            w->lstAlarms->setCurrentRow(0);
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
+            QCoreApplication::sendEvent(w->lstAlarms, &event);
+        } else {
+            w->lstAlarms->setCurrentRow(0);
+            QTest::keyClick(w->lstAlarms, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QVERIFY(opened);
+        QCOMPARE(dialog, edits);
+        QCOMPARE(m_boxes->shown.size(), dueAfter == 0 ? 1 : 0);
+        const QStringList lines = fileLines("alarms.dat");
+        AlarmTable expected;
+        if (dueAfter != 0)
+            expected.set(0, {dueAfter, QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav"), rule, offAfter});
+        QCOMPARE(lines.join(QStringLiteral("\r\n")).toLatin1() + (lines.isEmpty() ? "" : "\r\n"), AlarmFile::serialize(expected));
+        QCOMPARE(w->lstAlarms->count(), dueAfter == 0 ? 0 : 1);
     }
 
     void anAlarmSetInTheDialogFires()
