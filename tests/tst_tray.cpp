@@ -1,5 +1,6 @@
 #include "ActiveForm.h"
 #include "AppPaths.h"
+#include "DateSerial.h"
 #include "FakeClock.h"
 #include "FakeFileSystem.h"
 #include "FakeMessageBoxes.h"
@@ -324,6 +325,55 @@ private Q_SLOTS:
         w->setWindowState(Qt::WindowMinimized);
         QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
         QVERIFY(!icon || !icon->isVisible());
+    }
+
+    // Rows: the alarms at 13:00 on Sunday 11 January 2009, and the tooltip of the tray icon.
+    void trayToolTipNamesTheNextAlarm_data()
+    {
+        QTest::addColumn<QList<AlarmRecord>>("alarms");
+        QTest::addColumn<QString>("tip");
+        const auto at = [](int d, int h, int mi = 0) { return DateSerial::fromDateTime(QDate(2009, 1, d), QTime(h, mi)); };
+        const QString s = QStringLiteral("/s.wav");
+        const auto off = [&](double due, const char* message) { AlarmRecord r{due, QLatin1String(message), s}; r.off = true; return r; };
+        QTest::newRow("none") << QList<AlarmRecord>{} << "Tickwell";
+        QTest::newRow("only one that is off") << QList<AlarmRecord>{off(at(11, 14), "Off")} << "Tickwell";
+        QTest::newRow("later today") << QList<AlarmRecord>{{at(12, 8), "Later", s}, {at(11, 13, 30), "Call home", s}} << "Next alarm: Today 1:30:00 PM, Call home";
+        QTest::newRow("tomorrow, an earlier one off") << QList<AlarmRecord>{off(at(11, 14), "Off"), {at(12, 8, 30), "Dentist", s}} << "Next alarm: Tomorrow 8:30:00 AM, Dentist";
+        QTest::newRow("this week") << QList<AlarmRecord>{{at(14, 18), "Train", s, Recurrence(Recurrence::AllDays)}} << "Next alarm: Wednesday 6:00:00 PM, Train";
+        QTest::newRow("later") << QList<AlarmRecord>{{at(21, 7), "Trip", s}} << "Next alarm: 1/21/2009 7:00:00 AM, Trip";
+        QTest::newRow("long message on lines") << QList<AlarmRecord>{{at(11, 15), "Buy[vbCrLf]milk, bread, eggs, butter, cheese and a cake", s}}
+                                               << QStringLiteral("Next alarm: Today 3:00:00 PM, Buy milk, bread, eggs, butter, cheese an\u2026");
+    }
+
+    void trayToolTipNamesTheNextAlarm()
+    {
+        QFETCH(QList<AlarmRecord>, alarms);
+        QFETCH(QString, tip);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        AlarmTable table;
+        for (int i = 0; i < alarms.size(); ++i)
+            table.set(i, alarms[i]);
+        QCOMPARE(frmMain::trayToolTipText(table, m_clock->now()), tip);
+        // The running clock keeps the icon's tooltip with every change.
+        QFile f(m_dir->path() + QStringLiteral("/alarms.dat"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(AlarmFile::serialize(table));
+        f.close();
+        frmMain* w = start();
+        QCoreApplication::processEvents(); // the first activation
+        QCOMPARE(w->ActiveForm1->trayToolTip(), tip);
+        if (!alarms.isEmpty() && !alarms.last().off) {
+            const QStringList messages(modTKW::Alarms.AlarmMessage.begin(), modTKW::Alarms.AlarmMessage.end());
+            const int slot = int(messages.indexOf(alarms.last().message));
+            w->turnAlarmOffOrOn(modTKW::Alarms.record(slot), slot);
+            QCOMPARE(w->ActiveForm1->trayToolTip(), frmMain::trayToolTipText(modTKW::Alarms, m_clock->now()));
+            QVERIFY(w->ActiveForm1->trayToolTip() != tip);
+        }
+        // At midnight tomorrow becomes today.
+        m_clock->set(QDateTime(QDate(2009, 1, 12), QTime(0, 0, 1)));
+        w->Timer1_Timer();
+        QCOMPARE(w->ActiveForm1->trayToolTip(), frmMain::trayToolTipText(modTKW::Alarms, m_clock->now()));
+        QLocale::setDefault(QLocale::system());
     }
 
     void trayMenu()

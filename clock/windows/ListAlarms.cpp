@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "DateSerial.h"
 #include "Formats.h"
+#include "frmMain.h"
 #include "modTKW.h"
 
 #include <QFontMetricsF>
@@ -63,6 +64,9 @@ void ListAlarms(QListWidget* list)
     }
     if (list->count() > 0)
         list->setCurrentRow(0);
+    // Whatever changed the alarms, the tray names the next one.
+    if (auto* main = qobject_cast<frmMain*>(list->window()))
+        main->showNextAlarmInTray();
 }
 
 QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat, bool off)

@@ -251,6 +251,13 @@ public:
     void txtCommand_Change();
     // The tray menu's About item.
     void showAboutFromTray();
+    // The tray icon's tooltip: "Next alarm: ", the day ("Today", "Tomorrow",
+    // the weekday within a week, else the short date), the time in the
+    // user's format and the message cut to 40 characters, of the earliest
+    // alarm that is on; "Tickwell" when there is none.
+    static QString trayToolTipText(const AlarmTable& table, const QDateTime& now);
+    // Kept up with every listing of the alarms, and with each new day.
+    void showNextAlarmInTray();
 
     QMenu* mnuPopup1 = nullptr;
     QAction* mnuRestore = nullptr;
@@ -272,6 +279,7 @@ private:
     void raiseOwnDialogs();
 
     std::unique_ptr<InstanceLock> m_instanceLock;
+    QDate m_trayToolTipDay; // the day "Today" in the tooltip stands for
     Mailbox* m_mailbox = nullptr;
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;
