@@ -1,4 +1,5 @@
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppPaths.h"
 #include "ButtonPlus.h"
@@ -46,6 +47,17 @@ void writeAlarms(const QString& folder, const QByteArray& bytes)
 QByteArray alarmLine(const char* due, const char* message)
 {
     return QByteArray(due) + '\xA4' + message + "\xA4/snd/a.wav\r\n";
+}
+
+// What a screen reader would be told, while a test listens.
+QList<std::pair<QAccessible::Event, QString>> g_heard;
+void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    QString what = iface ? iface->text(QAccessible::Name) : QString();
+    if (event->type() == QAccessible::Focus && iface && event->child() >= 0 && iface->child(event->child()))
+        what = iface->child(event->child())->text(QAccessible::Name);
+    g_heard.append({event->type(), what});
 }
 
 } // namespace
@@ -357,17 +369,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("onTab");
         QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("said"); // announced to a screen reader, the focus staying on Options
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << false << 1;
-        QTest::newRow("Ctrl+Tab round the end") << 3 << int(Qt::Key_Tab) << ctrl << false << 0;
-        QTest::newRow("Ctrl+Shift+Tab") << 0 << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << false << 3;
-        QTest::newRow("Ctrl+PgDn") << 1 << int(Qt::Key_PageDown) << ctrl << false << 2;
-        QTest::newRow("Ctrl+PgUp") << 1 << int(Qt::Key_PageUp) << ctrl << false << 0;
-        QTest::newRow("Right on a tab") << 1 << int(Qt::Key_Right) << 0 << true << 2;
-        QTest::newRow("Left on the first tab") << 0 << int(Qt::Key_Left) << 0 << true << 0;
-        QTest::newRow("End on a tab") << 0 << int(Qt::Key_End) << 0 << true << 3;
-        QTest::newRow("Home on a tab") << 2 << int(Qt::Key_Home) << 0 << true << 0;
-        QTest::newRow("Right off the tabs") << 1 << int(Qt::Key_Right) << 0 << false << 1;
+        QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << false << 1 << "Alarms page tab";
+        QTest::newRow("Ctrl+Tab round the end") << 3 << int(Qt::Key_Tab) << ctrl << false << 0 << "Clock page tab";
+        QTest::newRow("Ctrl+Shift+Tab") << 0 << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << false << 3 << "Egg Timer page tab";
+        QTest::newRow("Ctrl+PgDn") << 1 << int(Qt::Key_PageDown) << ctrl << false << 2 << "Stopwatch page tab";
+        QTest::newRow("Ctrl+PgUp") << 1 << int(Qt::Key_PageUp) << ctrl << false << 0 << "Clock page tab";
+        QTest::newRow("Right on a tab") << 1 << int(Qt::Key_Right) << 0 << true << 2 << "";
+        QTest::newRow("Left on the first tab") << 0 << int(Qt::Key_Left) << 0 << true << 0 << "";
+        QTest::newRow("End on a tab") << 0 << int(Qt::Key_End) << 0 << true << 3 << "";
+        QTest::newRow("Home on a tab") << 2 << int(Qt::Key_Home) << 0 << true << 0 << "";
+        QTest::newRow("Right off the tabs") << 1 << int(Qt::Key_Right) << 0 << false << 1 << "";
     }
 
     void tabKeys()
@@ -377,13 +390,25 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(bool, onTab);
         QFETCH(int, expected);
+        QFETCH(QString, said);
         frmMain* w = start();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->ARCmdTabs[from]->click();
         QWidget* target = onTab ? static_cast<QWidget*>(w->ARCmdTabs[from]) : w->ARCmdOptions;
         target->setFocus();
+        Accessibility::setListenerForTesting(hear);
+        g_heard.clear();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        Accessibility::setListenerForTesting({});
+        QStringList notes;
+        for (const auto& [type, what] : g_heard) {
+            if (type == QAccessible::ObjectShow)
+                notes << what;
+        }
+        QCOMPARE(notes, said.isEmpty() ? QStringList() : QStringList{said});
+        if (!said.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), w->ARCmdOptions);
         QCOMPARE(int(modTKW::CurrentTab), expected + 1);
         QCOMPARE(w->tabStrip->currentIndex(), expected);
         // Tab stops at the current tab only; a tab that had the focus hands it on.
@@ -452,6 +477,20 @@ private Q_SLOTS:
         const QString row = w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString();
         QVERIFY2(row.endsWith(QStringLiteral(", Call the plumber about the tap")), qPrintable(row));
         QVERIFY(w->lstAlarms->item(0)->text().contains(QChar(0x2026)));
+
+        // Coming into the list, the selected alarm is read, not only the list.
+        w->ARCmdTabs_Click(1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->ARCmdSetAlarm->setFocus();
+        Accessibility::setListenerForTesting(hear);
+        g_heard.clear();
+        w->lstAlarms->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        Accessibility::setListenerForTesting({});
+        QVERIFY(!g_heard.isEmpty());
+        QCOMPARE(g_heard.last().first, QAccessible::Focus);
+        QCOMPARE(g_heard.last().second, row);
     }
 
     void clockTickCaptions()

@@ -2,6 +2,7 @@
 // list offers: edit, off and on, skip the next time, delete.
 #include "frmMain.h"
 
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "Clock.h"
 #include "DateSerial.h"
@@ -12,6 +13,7 @@
 #include "frmSetAlarm.h"
 #include "modTKW.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -65,6 +67,21 @@ protected:
             }
             m_window->showAlarmMenu(mouse ? menu->globalPos() : m_window->alarmMenuPlace());
             return true;
+        }
+        if (event->type() == QEvent::FocusIn && watched == m_list && Accessibility::listening()) {
+            // Coming into the list, a screen reader reads the list and its
+            // size only; after that, the selected alarm, as an arrow key would.
+            QMetaObject::invokeMethod(
+                m_list,
+                [list = m_list] {
+                    const int row = list->currentRow();
+                    if (!list->hasFocus() || row < 0)
+                        return;
+                    QAccessibleEvent focus(list, QAccessible::Focus);
+                    focus.setChild(row);
+                    Accessibility::send(&focus);
+                },
+                Qt::QueuedConnection);
         }
         if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
