@@ -1,5 +1,6 @@
 # The real clock used with the keyboard alone, never the mouse: an alarm is
-# set through the Set Alarm dialog, every tab is reached with the keys a tab
+# set through the Set Alarm dialog, edited, turned off (its moment passes with
+# no popup) and on again, every tab is reached with the keys a tab
 # bar has (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn, Ctrl+PgUp, the arrows, Home
 # and End), and the stopwatch is started, stopped and cleared.
 source "$TKW_E2E_LIB"
@@ -9,8 +10,9 @@ e2e_start_desktop
 prog="$E2E_TMP/program folder"
 e2e_program_folder "$prog"
 rm -f "$prog/alarms.dat"
-# The alarm falls due a minute later: its popup must not take the keyboard away.
-printf '#!/bin/sh\n' >"$prog/klaxor"
+# The alarm falls due a minute later, when it is off: a start is only recorded,
+# so no popup can take the keyboard away.
+printf '#!/bin/sh\necho "$1" >>"$(dirname "$0")/starts"\n' >"$prog/klaxor"
 chmod +x "$prog/klaxor"
 
 e2e_spawn "$prog/TKW"
@@ -59,6 +61,49 @@ key Tab space
 e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Set Alarm\$'" || e2e_fail "the dialog did not close after Set"
 e2e_wait_window Tickwell 5 >/dev/null || e2e_fail "the main window did not come back"
 grep -q $'\244Typed with keys only\244' "$prog/alarms.dat" || e2e_fail "alarms.dat: $(cat "$prog/alarms.dat" 2>&1)"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
+
+# Edit it: Shift+Tab from "Set New Alarm" to the list, Return opens Edit
+# Alarm; Tab past the date and time to the message, a word more, Tab to Set.
+set_at=$(date +%s)
+key shift+Tab Return
+dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "Return on the alarm's line did not open Edit Alarm"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
+key Tab Tab
+xdotool type --delay 40 " again"
+key Tab space
+e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
+lines() { grep -c . "$prog/alarms.dat"; }
+[ "$(lines)" = 1 ] && grep -q $'\244Typed with keys only again\244' "$prog/alarms.dat" \
+    || e2e_fail "not edited in place: $(cat "$prog/alarms.dat")"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back after Edit Alarm"
+
+# Off from the line's menu (Shift+F10, then O); its moment passes with no popup.
+key shift+F10
+e2e_wait_for 5 eval 'xdotool search --onlyvisible --class TKW >/dev/null' || true
+sleep 0.3
+key o
+e2e_wait_for 5 grep -q $'\244off\r$' "$prog/alarms.dat" || e2e_fail "Turn Off did not mark the alarm off: $(cat "$prog/alarms.dat")"
+shot off
+e2e_never $((set_at + 63 - $(date +%s))) test -s "$prog/starts" || e2e_fail "an alarm that is off went off: $(cat "$prog/starts")"
+# On again: its moment has passed, so Edit Alarm opens for a new one; Set
+# takes the one offered, the same time on the next day that has it.
+key shift+F10
+sleep 0.3
+key o
+dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "Turn On of a passed alarm did not open Edit Alarm"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
+key Tab Tab Tab space
+e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
+now_serial=$(awk -v s="$(date +%s)" -v o="$(date +%z)" 'BEGIN { h = substr(o, 2, 2) * 3600 + substr(o, 4, 2) * 60; if (substr(o, 1, 1) == "-") h = -h; printf "%.6f", (s + h) / 86400 + 25569 }')
+[ "$(lines)" = 1 ] && ! grep -q $'\244off' "$prog/alarms.dat" \
+    && LC_ALL=C awk -F $'\244' -v now="$now_serial" '{ gsub(/,/, ".", $1); exit !($1 > now) }' "$prog/alarms.dat" \
+    || e2e_fail "Turn On did not bring it back for a moment to come (now $now_serial): $(cat "$prog/alarms.dat")"
+[ ! -s "$prog/starts" ] || e2e_fail "a popup was started: $(cat "$prog/starts")"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
 
