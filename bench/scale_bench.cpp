@@ -37,7 +37,7 @@ struct Series {
         std::sort(ms.begin(), ms.end());
         const size_t n = ms.size();
         const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-        std::printf("%s %.2f %.2f\n", name, median, ms.back());
+        std::printf("%s %.3f %.3f\n", name, median, ms.back());
     }
 };
 

@@ -72,12 +72,43 @@ bool isRepeatItem(QStringView item)
     return Recurrence::parse(item).repeats();
 }
 
+// Whether the fourth field is exactly what stateItems() writes, and not empty.
+bool isStateItems(QStringView fourth, const Recurrence& repeat, bool off)
+{
+    constexpr qsizetype ruleSize = 14; // "repeat=" and seven flags
+    if (repeat.repeats()) {
+        if (fourth.size() < ruleSize || Recurrence::parse(fourth.left(ruleSize)) != repeat)
+            return false;
+        fourth = fourth.mid(ruleSize);
+        return off ? fourth == QLatin1String(" off") : fourth.isEmpty();
+    }
+    return off && fourth == OffItem;
+}
+
+// The fourth field as this version writes it for the state alone.
+QString stateItems(const Recurrence& repeat, bool off)
+{
+    QString items = repeat.format();
+    if (off) {
+        if (!items.isEmpty())
+            items += QLatin1Char(' ');
+        items += OffItem;
+    }
+    return items;
+}
+
 } // namespace
 
 QString alarmLine(const AlarmRecord& record, const QLocale& locale)
 {
     QString line = DateSerial::format(record.due, locale) + AlarmFieldSeparator + record.message
         + AlarmFieldSeparator + record.sound;
+    if (record.kept.isEmpty()) {
+        const QString items = stateItems(record.repeat, record.off);
+        if (!items.isEmpty())
+            line += AlarmFieldSeparator + items;
+        return line;
+    }
     const KeptFields fields = splitKept(record.kept);
     const QString rule = record.repeat.format();
     QStringList items;
@@ -126,16 +157,21 @@ std::optional<AlarmRecord> parseAlarmLine(QStringView line, const QLocale& local
         return std::nullopt;
     AlarmRecord record{*due, pieces.at(1).toString(), pieces.at(2).toString()};
     if (pieces.size() > 3) {
-        // From the third separator on, to the end of the line.
-        qsizetype third = -1;
-        for (int n = 0; n < 3; ++n)
-            third = line.indexOf(AlarmFieldSeparator, third + 1);
-        record.kept = line.mid(third).toString();
-        for (QStringView item : splitKept(record.kept).items) {
-            if (!record.repeat.repeats() && isRepeatItem(item))
-                record.repeat = Recurrence::parse(item);
+        const QStringView fourth = pieces.at(3);
+        for (QStringView item : fourth.tokenize(QLatin1Char(' '))) {
+            const Recurrence rule = record.repeat.repeats() ? Recurrence() : Recurrence::parse(item);
+            if (rule.repeats())
+                record.repeat = rule;
             else if (item == OffItem)
                 record.off = true;
+        }
+        // Only what the state would not write again is kept: most lines
+        // hold just that, and are written from the state alone.
+        if (pieces.size() > 4 || !isStateItems(fourth, record.repeat, record.off)) {
+            qsizetype third = -1;
+            for (int n = 0; n < 3; ++n)
+                third = line.indexOf(AlarmFieldSeparator, third + 1);
+            record.kept = line.mid(third).toString();
         }
     }
     return record;

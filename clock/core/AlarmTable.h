@@ -18,8 +18,9 @@ struct AlarmRecord {
     Recurrence repeat; // none: a one-shot alarm
     bool off = false;  // kept, listed and saved, but never fired
     // Everything from the third separator on as the file held it, "" when
-    // the line had three fields: items of the fourth field this version does
-    // not know, and any later fields, go back into the file as they stood.
+    // the line had three fields or its fourth holds just what the state
+    // writes: items of the fourth field this version does not know, and any
+    // later fields, go back into the file as they stood.
     QString kept;
 };
 

@@ -10,6 +10,8 @@
 
 #include <QListWidget>
 
+#include <optional>
+
 namespace {
 
 // A line as the screen shows it, cut to its column; a screen reader reads
@@ -34,8 +36,6 @@ public:
         // that is off "Off": the date is a pointer's rest away.
         if (role == Qt::ToolTipRole && (m_repeat.repeats() || m_off))
             return spokenAlarmLine(m_due, m_message, m_repeat, m_off);
-        if (role == Qt::ForegroundRole && m_off && listWidget())
-            return listWidget()->palette().brush(QPalette::Disabled, QPalette::Text);
         return QListWidgetItem::data(role);
     }
 
@@ -55,11 +55,19 @@ void ListAlarms(QListWidget* list)
     list->clear();
     const AlarmTable& table = modTKW::Alarms;
     const int used = table.usedCount();
+    // Greyed as a disabled line is; the palette is looked up once.
+    std::optional<QBrush> grey;
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (table.isUsed(i)) {
             const QString line = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, QLocale(),
                                                table.AlarmRepeat[i], table.AlarmOff[i]);
-            list->addItem(new AlarmListItem(line, table.record(i)));
+            auto* item = new AlarmListItem(line, table.record(i));
+            if (table.AlarmOff[i]) {
+                if (!grey)
+                    grey = list->palette().brush(QPalette::Disabled, QPalette::Text);
+                item->setForeground(*grey);
+            }
+            list->addItem(item);
         }
     }
     if (list->count() > 0)
