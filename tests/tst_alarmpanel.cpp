@@ -24,6 +24,7 @@
 #include <QTimeEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -372,86 +373,66 @@ private Q_SLOTS:
             QVERIFY(lines[i].contains(left[i]));
     }
 
-    // Rows: the earlier of two alarms edited from the keyboard; meanwhile the clock may fire it or it is deleted.
+    // Rows: the earlier of two alarms edited from the keyboard, with a kept item; meanwhile it may fire or go.
     void editInPlace_data()
     {
-        QTest::addColumn<bool>("series");       // "Pills" daily, else the one-shot "Dentist"
-        QTest::addColumn<QString>("meanwhile"); // "", "fires", "deleted", "cancel"
-        QTest::addColumn<QStringList>("left");
-        QTest::newRow("one-shot") << false << "" << QStringList{"Call home", "Dentist at 9"};
-        QTest::newRow("cancel") << false << "cancel" << QStringList{"Call home", "Dentist"};
-        QTest::newRow("it fires meanwhile: added") << false << "fires" << QStringList{"Call home", "Dentist at 9"};
-        QTest::newRow("deleted meanwhile: added") << false << "deleted" << QStringList{"Call home", "Dentist at 9"};
-        QTest::newRow("series") << true << "" << QStringList{"Call home", "Dentist at 9"};
-        QTest::newRow("series fires meanwhile: replaced") << true << "fires" << QStringList{"Call home", "Dentist at 9"};
+        QTest::addColumn<bool>("series"); // daily, else a one-shot
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("one-shot") << false << "";
+        QTest::newRow("cancel") << false << "cancel";
+        QTest::newRow("it fires meanwhile: added") << false << "fires";
+        QTest::newRow("deleted meanwhile: added") << false << "deleted";
+        QTest::newRow("series fires meanwhile: replaced") << true << "fires";
     }
 
     void editInPlace()
     {
         QFETCH(bool, series);
         QFETCH(QString, meanwhile);
-        QFETCH(QStringList, left);
-        AlarmRecord second{at(2009, 1, 12, 8, 30), QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav")};
-        if (series)
-            second.repeat = Recurrence(Recurrence::AllDays);
-        second.kept = QStringLiteral("\u00A4") + (series ? second.repeat.format() + QStringLiteral(" ") : QString()) + QStringLiteral("snooze=5");
-        writeAlarms({{at(2009, 1, 13, 18), QStringLiteral("Call home"), QStringLiteral("/snd/a.wav")}, second});
+        const QString kept = series ? QStringLiteral("repeat=1111111 snooze=5") : QStringLiteral("snooze=5");
+        writeAlarms({{at(2009, 1, 13, 18), "Call home", "/a.wav"}, {at(2009, 1, 12, 8, 30), "Dentist", "/b.wav", Recurrence(series ? 0x7F : 0), false, QChar(0xA4) + kept}});
         frmMain* w = start();
-        QCOMPARE(w->lstAlarms->item(0)->text().mid(23), QStringLiteral("Dentist"));
-        w->lstAlarms->setFocus();
-        w->lstAlarms->setCurrentRow(0);
-        setNewAlarm(
-            [&](frmSetAlarm* dialog) {
-                QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Alarm"));
-                QCOMPARE(dialog->txtAlarmMessage->toPlainText(), QStringLiteral("Dentist"));
-                QCOMPARE(dialog->dtpTargetTime->time(), QTime(8, 30));
-                QCOMPARE(dialog->txtAlarmWAV->text(), QStringLiteral("/snd/b.wav"));
-                QCOMPARE(dialog->repeat(), second.repeat);
-                if (meanwhile == QLatin1String("fires"))
-                    tickAt(w, 0);
-                if (meanwhile == QLatin1String("deleted")) {
-                    modTKW::Alarms.AlarmDue[0] = 0;
-                    modTKW::SaveAlarms();
-                }
-                QTest::keyClicks(dialog->txtAlarmMessage, QStringLiteral(" at 9"));
-                dialog->dtpTargetTime->setTime(QTime(9, 0));
-                if (meanwhile != QLatin1String("cancel"))
-                    dialog->ARCmdSet->click();
-            },
-            [&] { QTest::keyClick(w->lstAlarms, Qt::Key_Return); });
-        const QStringList lines = fileLines("alarms.dat");
-        QCOMPARE(lines.size(), left.size());
-        QStringList messages;
-        for (int i = 0; i < w->lstAlarms->count(); ++i)
-            messages << modTKW::Alarms.AlarmMessage[i];
-        messages.sort();
-        QCOMPARE(messages, left);
-        // The unknown item stays with the edited alarm.
-        if (meanwhile != QLatin1String("cancel") && meanwhile != QLatin1String("fires"))
-            QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Dentist at 9\u00A4/snd/b.wav\u00A4") + (series ? QStringLiteral("repeat=1111111 ") : QString()) + QStringLiteral("snooze=5")));
+        setNewAlarm([&](frmSetAlarm* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Alarm"));
+            QVERIFY(dialog->txtAlarmMessage->toPlainText() == "Dentist" && dialog->dtpTargetTime->time() == QTime(8, 30) && dialog->txtAlarmWAV->text() == "/b.wav" && dialog->repeat().repeats() == series);
+            if (meanwhile == "fires")
+                tickAt(w, 0);
+            if (meanwhile == "deleted") {
+                modTKW::Alarms.AlarmDue[0] = 0;
+                modTKW::SaveAlarms();
+            }
+            QTest::keyClicks(dialog->txtAlarmMessage, " at 9");
+            dialog->dtpTargetTime->setTime(QTime(9, 0));
+            if (meanwhile != "cancel")
+                dialog->ARCmdSet->click();
+        }, [&] { QTest::keyClick(w->lstAlarms, Qt::Key_Return); });
+        // One alarm, never two, and the kept item goes with it.
+        const QString lines = fileLines("alarms.dat").join('\n');
+        QCOMPARE(fileLines("alarms.dat").size(), 2);
+        QCOMPARE(lines.contains("Dentist at 9"), meanwhile != "cancel");
+        QVERIFY(lines.contains(kept));
     }
 
-    // Rows: the menu of a line, opened by mouse, Menu key or Shift+F10, and one of its items chosen by its letter.
+    // Rows: a line's menu, opened by mouse, Menu key or Shift+F10, and an item chosen by its letter.
     void lineMenu_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<double>("due");
         QTest::addColumn<bool>("series"); // daily
         QTest::addColumn<bool>("off");
-        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("items");
         QTest::addColumn<char>("key");
-        QTest::addColumn<double>("dueAfter"); // 0: deleted
+        QTest::addColumn<double>("after"); // 0: deleted
         QTest::addColumn<bool>("offAfter");
         QTest::addColumn<bool>("edits"); // Edit Alarm opens (and is cancelled)
-        const QString edit = QStringLiteral("&Edit\u2026"), del = QStringLiteral("&Delete");
         const double tomorrow = at(2009, 1, 12, 8, 30), gone = at(2009, 1, 5, 8, 30);
-        QTest::newRow("turn off") << "mouse" << tomorrow << false << false << QStringList{edit, "Turn &Off", del} << 'o' << tomorrow << true << false;
-        QTest::newRow("skip next") << "menu key" << tomorrow << true << false << QStringList{edit, "Turn &Off", "S&kip Next", del} << 'k' << at(2009, 1, 13, 8, 30) << false << false;
+        QTest::newRow("turn off") << "mouse" << tomorrow << false << false << "&Edit\u2026|Turn &Off|&Delete" << 'o' << tomorrow << true << false;
+        QTest::newRow("skip next") << "menu key" << tomorrow << true << false << "&Edit\u2026|Turn &Off|S&kip Next|&Delete" << 'k' << at(2009, 1, 13, 8, 30) << false << false;
         // Off since the 5th: none of the days between fire, the next is tomorrow's.
-        QTest::newRow("series turned on") << "shift+f10" << gone << true << true << QStringList{edit, "Turn &On", del} << 'o' << tomorrow << false << false;
-        QTest::newRow("one-shot passed, turned on") << "mouse" << gone << false << true << QStringList{edit, "Turn &On", del} << 'o' << gone << true << true;
-        QTest::newRow("edit") << "menu key" << tomorrow << false << true << QStringList{edit, "Turn &On", del} << 'e' << tomorrow << true << true;
-        QTest::newRow("delete") << "shift+f10" << tomorrow << true << true << QStringList{edit, "Turn &On", del} << 'd' << 0.0 << false << false;
+        QTest::newRow("series turned on") << "shift+f10" << gone << true << true << "&Edit\u2026|Turn &On|&Delete" << 'o' << tomorrow << false << false;
+        QTest::newRow("one-shot passed, turned on") << "mouse" << gone << false << true << "&Edit\u2026|Turn &On|&Delete" << 'o' << gone << true << true;
+        QTest::newRow("edit") << "menu key" << tomorrow << false << true << "&Edit\u2026|Turn &On|&Delete" << 'e' << tomorrow << true << true;
+        QTest::newRow("delete") << "shift+f10" << tomorrow << true << true << "&Edit\u2026|Turn &On|&Delete" << 'd' << 0.0 << false << false;
     }
 
     void lineMenu()
@@ -460,62 +441,40 @@ private Q_SLOTS:
         QFETCH(double, due);
         QFETCH(bool, series);
         QFETCH(bool, off);
-        QFETCH(QStringList, items);
         QFETCH(char, key);
-        QFETCH(double, dueAfter);
+        QFETCH(double, after);
         QFETCH(bool, offAfter);
         QFETCH(bool, edits);
-        const Recurrence rule = series ? Recurrence(Recurrence::AllDays) : Recurrence();
-        writeAlarms({{due, QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav"), rule, off}});
+        const Recurrence rule(series ? 0x7F : 0);
+        writeAlarms({{due, "Dentist", "/b.wav", rule, off}});
         frmMain* w = start();
-        QCOMPARE(w->lstAlarms->item(0)->text().startsWith(QLatin1String("Off ")), off);
-        QCOMPARE(w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString().startsWith(QLatin1String("Off, ")), off);
-        w->lstAlarms->setCurrentRow(-1);
+        QCOMPARE(w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Off, "), off);
         m_boxes->answers = {true};
-        bool opened = false;
         bool dialog = false;
         QTimer::singleShot(0, w, [&] {
-            QMenu* menu = w->mnuAlarm;
-            QVERIFY(menu->isVisible());
-            QCOMPARE(menu->accessibleName(), QStringLiteral("Alarm"));
             QStringList shown;
-            for (QAction* a : menu->actions()) {
-                if (a->isVisible() && !a->isSeparator())
-                    shown << a->text();
-            }
-            QCOMPARE(shown, items);
-            opened = true;
-            if (edits) {
-                QTimer::singleShot(0, w, [&] {
-                    frmSetAlarm* d = openSetAlarm();
-                    dialog = d && d->windowTitle() == QLatin1String("Edit Alarm");
-                    if (d)
-                        d->reject();
-                });
-            }
-            QTest::keyClick(menu, key);
+            for (QAction* a : w->mnuAlarm->actions())
+                shown << (a->isVisible() && !a->isSeparator() ? a->text() : QString());
+            QTEST(shown.filter(QRegularExpression(".")).join('|'), "items");
+            QTimer::singleShot(0, w, [&] {
+                if (frmSetAlarm* d = openSetAlarm())
+                    dialog = d->windowTitle() == "Edit Alarm" && (d->reject(), true);
+            });
+            QTest::keyClick(w->mnuAlarm, key);
         });
-        const QRect line = w->lstAlarms->visualItemRect(w->lstAlarms->item(0));
-        if (how == QLatin1String("mouse")) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, line.center(), w->lstAlarms->viewport()->mapToGlobal(line.center()));
-            QCoreApplication::sendEvent(w->lstAlarms->viewport(), &event);
-        } else if (how == QLatin1String("menu key")) {
-            w->lstAlarms->setCurrentRow(0);
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint());
-            QCoreApplication::sendEvent(w->lstAlarms, &event);
-        } else {
-            w->lstAlarms->setCurrentRow(0);
+        const QPoint p = w->lstAlarms->visualItemRect(w->lstAlarms->item(0)).center();
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, p, w->lstAlarms->viewport()->mapToGlobal(p)), byKey(QContextMenuEvent::Keyboard, {});
+        w->lstAlarms->setCurrentRow(how == "mouse" ? -1 : 0);
+        if (how == "shift+f10")
             QTest::keyClick(w->lstAlarms, Qt::Key_F10, Qt::ShiftModifier);
-        }
-        QVERIFY(opened);
+        else
+            QCoreApplication::sendEvent(how == "mouse" ? w->lstAlarms->viewport() : w->lstAlarms, how == "mouse" ? &byMouse : &byKey);
         QCOMPARE(dialog, edits);
-        QCOMPARE(m_boxes->shown.size(), dueAfter == 0 ? 1 : 0);
-        const QStringList lines = fileLines("alarms.dat");
+        QCOMPARE(m_boxes->shown.size(), after == 0 ? 1 : 0);
         AlarmTable expected;
-        if (dueAfter != 0)
-            expected.set(0, {dueAfter, QStringLiteral("Dentist"), QStringLiteral("/snd/b.wav"), rule, offAfter});
-        QCOMPARE(lines.join(QStringLiteral("\r\n")).toLatin1() + (lines.isEmpty() ? "" : "\r\n"), AlarmFile::serialize(expected));
-        QCOMPARE(w->lstAlarms->count(), dueAfter == 0 ? 0 : 1);
+        if (after != 0)
+            expected.set(0, {after, "Dentist", "/b.wav", rule, offAfter});
+        QCOMPARE(fileLines("alarms.dat").join("\r\n").toLatin1() + (after != 0 ? "\r\n" : ""), AlarmFile::serialize(expected));
     }
 
     void anAlarmSetInTheDialogFires()

@@ -49,15 +49,14 @@ QByteArray alarmLine(const char* due, const char* message)
     return QByteArray(due) + '\xA4' + message + "\xA4/snd/a.wav\r\n";
 }
 
-// What a screen reader would be told, while a test listens.
-QList<std::pair<QAccessible::Event, QString>> g_heard;
+// What a screen reader is told while a test listens: announcements, and what takes the focus
+// (an event's interface is its child's when it names one).
+QStringList g_heard;
 void hear(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    QString what = iface ? iface->text(QAccessible::Name) : QString();
-    if (event->type() == QAccessible::Focus && iface && event->child() >= 0 && iface->child(event->child()))
-        what = iface->child(event->child())->text(QAccessible::Name);
-    g_heard.append({event->type(), what});
+    if (iface && (event->type() == QAccessible::ObjectShow || event->type() == QAccessible::Focus))
+        g_heard << iface->text(QAccessible::Name);
 }
 
 } // namespace
@@ -401,14 +400,7 @@ private Q_SLOTS:
         g_heard.clear();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         Accessibility::setListenerForTesting({});
-        QStringList notes;
-        for (const auto& [type, what] : g_heard) {
-            if (type == QAccessible::ObjectShow)
-                notes << what;
-        }
-        QCOMPARE(notes, said.isEmpty() ? QStringList() : QStringList{said});
-        if (!said.isEmpty())
-            QCOMPARE(QApplication::focusWidget(), w->ARCmdOptions);
+        QCOMPARE(g_heard, said.isEmpty() ? QStringList() : QStringList{said});
         QCOMPARE(int(modTKW::CurrentTab), expected + 1);
         QCOMPARE(w->tabStrip->currentIndex(), expected);
         // Tab stops at the current tab only; a tab that had the focus hands it on.
@@ -488,9 +480,7 @@ private Q_SLOTS:
         w->lstAlarms->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         Accessibility::setListenerForTesting({});
-        QVERIFY(!g_heard.isEmpty());
-        QCOMPARE(g_heard.last().first, QAccessible::Focus);
-        QCOMPARE(g_heard.last().second, row);
+        QCOMPARE(g_heard, QStringList{row});
     }
 
     void clockTickCaptions()

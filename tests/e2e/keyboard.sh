@@ -66,46 +66,34 @@ e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard ba
 
 # Edit it: Shift+Tab from "Set New Alarm" to the list, Return opens Edit
 # Alarm; Tab past the date and time to the message, a word more, Tab to Set.
+in_edit_alarm() { # what opened it, what to do in the dialog
+    local dialog
+    dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "$1 did not open Edit Alarm"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
+    eval "$2"
+    e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
+}
 set_at=$(date +%s)
 key shift+Tab Return
-dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "Return on the alarm's line did not open Edit Alarm"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
-key Tab Tab
-xdotool type --delay 40 " again"
-key Tab space
-e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
-lines() { grep -c . "$prog/alarms.dat"; }
-[ "$(lines)" = 1 ] && grep -q $'\244Typed with keys only again\244' "$prog/alarms.dat" \
+in_edit_alarm Return 'key Tab Tab && xdotool type --delay 40 " again" && key Tab space'
+[ "$(grep -c . "$prog/alarms.dat")" = 1 ] && grep -q $'\244Typed with keys only again\244' "$prog/alarms.dat" \
     || e2e_fail "not edited in place: $(cat "$prog/alarms.dat")"
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back after Edit Alarm"
-
-# Off from the line's menu (Shift+F10, then O); its moment passes with no popup.
-key shift+F10
-e2e_wait_for 5 eval 'xdotool search --onlyvisible --class TKW >/dev/null' || true
-sleep 0.3
-key o
-e2e_wait_for 5 grep -q $'\244off\r$' "$prog/alarms.dat" || e2e_fail "Turn Off did not mark the alarm off: $(cat "$prog/alarms.dat")"
-shot off
-e2e_never $((set_at + 63 - $(date +%s))) test -s "$prog/starts" || e2e_fail "an alarm that is off went off: $(cat "$prog/starts")"
-# On again: its moment has passed, so Edit Alarm opens for a new one; Set
-# takes the one offered, the same time on the next day that has it.
-key shift+F10
-sleep 0.3
-key o
-dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "Turn On of a passed alarm did not open Edit Alarm"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
-key Tab Tab Tab space
-e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
-now_serial=$(awk -v s="$(date +%s)" -v o="$(date +%z)" 'BEGIN { h = substr(o, 2, 2) * 3600 + substr(o, 4, 2) * 60; if (substr(o, 1, 1) == "-") h = -h; printf "%.6f", (s + h) / 86400 + 25569 }')
-[ "$(lines)" = 1 ] && ! grep -q $'\244off' "$prog/alarms.dat" \
-    && LC_ALL=C awk -F $'\244' -v now="$now_serial" '{ gsub(/,/, ".", $1); exit !($1 > now) }' "$prog/alarms.dat" \
-    || e2e_fail "Turn On did not bring it back for a moment to come (now $now_serial): $(cat "$prog/alarms.dat")"
+# Off from the line's menu (Shift+F10, O); its moment passes with no popup.
+menu() { key shift+F10 && sleep 0.5 && key "$1"; }
+menu o
+e2e_wait_for 5 grep -q $'\244off\r$' "$prog/alarms.dat" || e2e_fail "Turn Off did not mark it off: $(cat "$prog/alarms.dat")"
+e2e_never $((set_at + 63 - $(date +%s))) test -s "$prog/starts" || e2e_fail "an alarm that is off went off"
+# On again: its moment has passed, so Edit Alarm offers a new one, the same
+# time on the next day, which Set takes.
+menu o
+in_edit_alarm "Turn On" 'key Tab Tab Tab space'
+now=$(awk -v s="$(date +%s)" -v z="$(date +%z)" 'BEGIN { printf "%.6f", (s + (z < 0 ? -1 : 1) * (substr(z, 2, 2) * 3600 + substr(z, 4, 2) * 60)) / 86400 + 25569 }')
+LC_ALL=C awk -F $'\244' -v now="$now" '{ gsub(/,/, ".", $1); ok = NR == 1 && NF == 3 && $1 > now } END { exit !ok }' "$prog/alarms.dat" \
+    || e2e_fail "Turn On did not bring it back for a moment to come (now $now): $(cat "$prog/alarms.dat")"
 [ ! -s "$prog/starts" ] || e2e_fail "a popup was started: $(cat "$prog/starts")"
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
-e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
 
 # The stopwatch: the focus left with the hidden panel and is on the tab; Tab reaches "Go".
 key ctrl+Tab
