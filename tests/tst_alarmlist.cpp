@@ -35,30 +35,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("off");
         const double d = at(2009, 1, 11, 13);
         const QString ellipsis(QChar(0x2026));
-        QTest::newRow("short message") << d << "Call home" << 1 << kUs << "1/11/2009  1:00:00 PM  Call home" << false;
-        QTest::newRow("12 of 12") << d << "123456789012" << 6 << kUs << "1/11/2009  1:00:00 PM  123456789012" << false;
+        QTest::newRow("short message") << d << "Call home" << 1 << kUs << "1/11/2009  1:00:00 PM  Call home";
+        QTest::newRow("12 of 12") << d << "123456789012" << 6 << kUs << "1/11/2009  1:00:00 PM  123456789012";
         QTest::newRow("13 cut to 12") << d << "1234567890123" << 6 << kUs
-                                      << "1/11/2009  1:00:00 PM  123456789012" + ellipsis << false;
-        QTest::newRow("10 of 10 with 7") << d << "1234567890" << 7 << kUs << "1/11/2009  1:00:00 PM  1234567890" << false;
+                                      << "1/11/2009  1:00:00 PM  123456789012" + ellipsis;
+        QTest::newRow("10 of 10 with 7") << d << "1234567890" << 7 << kUs << "1/11/2009  1:00:00 PM  1234567890";
         QTest::newRow("11 cut to 10 with 7") << d << "12345678901" << 7 << kUs
-                                             << "1/11/2009  1:00:00 PM  1234567890" + ellipsis << false;
-        QTest::newRow("line breaks stay visible") << d << "a[vbCrLf]b" << 1 << kUs << "1/11/2009  1:00:00 PM  a[vbCrLf]b" << false;
+                                             << "1/11/2009  1:00:00 PM  1234567890" + ellipsis;
+        QTest::newRow("line breaks stay visible") << d << "a[vbCrLf]b" << 1 << kUs << "1/11/2009  1:00:00 PM  a[vbCrLf]b";
         QTest::newRow("long date and time columns") << at(2009, 12, 31, 23, 59, 59) << "x" << 1 << kUs
-                                                    << "12/31/2009 11:59:59 PM x" << false;
-        QTest::newRow("midnight") << at(2009, 1, 11) << "x" << 1 << kUs << "1/11/2009  12:00:00 AM x" << false;
+                                                    << "12/31/2009 11:59:59 PM x";
+        QTest::newRow("midnight") << at(2009, 1, 11) << "x" << 1 << kUs << "1/11/2009  12:00:00 AM x";
         QTest::newRow("german") << d << "x" << 1 << QLocale(QLocale::German, QLocale::Germany)
-                                << "11.01.2009 13:00:00    x" << false;
+                                << "11.01.2009 13:00:00    x";
         // A surrogate pair is one character to a reader: never split.
         QTest::newRow("emoji at the cut") << d << QStringLiteral("12345678901\U0001F600\U0001F600") << 1 << kUs
-                                          << QStringLiteral("1/11/2009  1:00:00 PM  12345678901\U0001F600") + ellipsis << false;
+                                          << QStringLiteral("1/11/2009  1:00:00 PM  12345678901\U0001F600") + ellipsis;
         QTest::newRow("combining accent") << d << QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301") << 1 << kUs
-                                          << QStringLiteral("1/11/2009  1:00:00 PM  e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301") << false;
-        // Off: "Off" in the date column, whatever the date.
-        QTest::newRow("off") << d << "Call home" << 1 << kUs << "Off        1:00:00 PM  Call home" << true;
-        QTest::newRow("off, long time") << at(2009, 12, 31, 23, 59, 59) << "x" << 1 << kUs << "Off        11:59:59 PM x" << true;
+                                          << QStringLiteral("1/11/2009  1:00:00 PM  e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");
     }
 
     void line()
@@ -67,8 +63,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, count);
         QFETCH(QLocale, locale);
-        QFETCH(bool, off);
-        QTEST(alarmListLine(due, message, count, locale, Recurrence(off ? Recurrence::AllDays : 0), off), "expected");
+        QTEST(alarmListLine(due, message, count, locale), "expected");
     }
 
     void columnsNeverRunTogether()

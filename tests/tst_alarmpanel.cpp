@@ -449,6 +449,7 @@ private Q_SLOTS:
         writeAlarms({{due, "Dentist", "/b.wav", rule, off}});
         frmMain* w = start();
         QCOMPARE(w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Off, "), off);
+        QCOMPARE(w->lstAlarms->item(0)->text().startsWith("Off        8:30:00 AM  Dentist"), off);
         m_boxes->answers = {true};
         bool dialog = false;
         QTimer::singleShot(0, w, [&] {

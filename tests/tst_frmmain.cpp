@@ -368,18 +368,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("onTab");
         QTest::addColumn<int>("expected");
-        QTest::addColumn<QString>("said"); // announced to a screen reader, the focus staying on Options
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << false << 1 << "Alarms page tab";
-        QTest::newRow("Ctrl+Tab round the end") << 3 << int(Qt::Key_Tab) << ctrl << false << 0 << "Clock page tab";
-        QTest::newRow("Ctrl+Shift+Tab") << 0 << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << false << 3 << "Egg Timer page tab";
-        QTest::newRow("Ctrl+PgDn") << 1 << int(Qt::Key_PageDown) << ctrl << false << 2 << "Stopwatch page tab";
-        QTest::newRow("Ctrl+PgUp") << 1 << int(Qt::Key_PageUp) << ctrl << false << 0 << "Clock page tab";
-        QTest::newRow("Right on a tab") << 1 << int(Qt::Key_Right) << 0 << true << 2 << "";
-        QTest::newRow("Left on the first tab") << 0 << int(Qt::Key_Left) << 0 << true << 0 << "";
-        QTest::newRow("End on a tab") << 0 << int(Qt::Key_End) << 0 << true << 3 << "";
-        QTest::newRow("Home on a tab") << 2 << int(Qt::Key_Home) << 0 << true << 0 << "";
-        QTest::newRow("Right off the tabs") << 1 << int(Qt::Key_Right) << 0 << false << 1 << "";
+        QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << false << 1;
+        QTest::newRow("Ctrl+Tab round the end") << 3 << int(Qt::Key_Tab) << ctrl << false << 0;
+        QTest::newRow("Ctrl+Shift+Tab") << 0 << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << false << 3;
+        QTest::newRow("Ctrl+PgDn") << 1 << int(Qt::Key_PageDown) << ctrl << false << 2;
+        QTest::newRow("Ctrl+PgUp") << 1 << int(Qt::Key_PageUp) << ctrl << false << 0;
+        QTest::newRow("Right on a tab") << 1 << int(Qt::Key_Right) << 0 << true << 2;
+        QTest::newRow("Left on the first tab") << 0 << int(Qt::Key_Left) << 0 << true << 0;
+        QTest::newRow("End on a tab") << 0 << int(Qt::Key_End) << 0 << true << 3;
+        QTest::newRow("Home on a tab") << 2 << int(Qt::Key_Home) << 0 << true << 0;
+        QTest::newRow("Right off the tabs") << 1 << int(Qt::Key_Right) << 0 << false << 1;
     }
 
     void tabKeys()
@@ -389,7 +388,9 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(bool, onTab);
         QFETCH(int, expected);
-        QFETCH(QString, said);
+        // Ctrl and a key change the tab while the focus stays on Options: a screen reader is told.
+        const char* const tabs[] = {"Clock", "Alarms", "Stopwatch", "Egg Timer"};
+        const QString said = modifiers ? QLatin1String(tabs[expected]) + QStringLiteral(" page tab") : QString();
         frmMain* w = start();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
