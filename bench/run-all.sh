@@ -18,7 +18,7 @@ bench() {
     shift 2
     echo "running $(basename "$script")..." >&2
     before=$(loadavg)
-    bash "$script" $quick >"$out.part" 2>"$out.err" || status=$?
+    bash "$script" $quick "$@" >"$out.part" 2>"$out.err" || status=$?
     if [ $status -eq 0 ]; then
         cat "$out.part"
     else
@@ -51,6 +51,7 @@ bench() {
     bench "Second start, first window covered" second-start-behind.sh
     bench "Help file reader" rtf-reader.sh
     bench "Scale: 100 alarms" scale.sh
+    bench "Scale: 100 alarms, a third off" scale.sh --third-off
     bench "Snooze" snooze.sh
     if [ -f "$out" ]; then sed -n '/^<!-- kept by run-all.sh -->$/,$p' "$out"; fi
 } >"$out.new"

@@ -4,8 +4,9 @@
 # warm-up, once with the file on the disk the temporary folder is on and once
 # in memory (/dev/shm), which leaves out the wait for the disk that every
 # save does so that a crash cannot lose it.
-# Usage: scale.sh [--quick] [--half-repeating]
-#   --quick: 50 repetitions; --half-repeating: every second alarm repeats.
+# Usage: scale.sh [--quick] [--half-repeating | --third-off]
+#   --quick: 50 repetitions; --half-repeating: every second alarm repeats;
+#   --third-off: as --half-repeating, and every third alarm is off.
 # Prints a Markdown section; run-all.sh collects it into RESULTS.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +18,7 @@ for arg in "$@"; do
     case $arg in
     --quick) reps=50 ;;
     --half-repeating) mode=half-repeating ;;
+    --third-off) mode=third-off ;;
     esac
 done
 [ -x "$program" ] || { echo "scale.sh: $program is not built (bash scripts/build.sh)" >&2; exit 1; }
@@ -26,6 +28,12 @@ on_disk=$("$program" "$reps" $mode 2>/dev/null)
 in_memory=
 [ -d /dev/shm ] && [ -w /dev/shm ] && in_memory=$(TMPDIR=/dev/shm "$program" "$reps" $mode 2>/dev/null)
 
+case $mode in
+half-repeating) heading=", half of them repeating" ;;
+third-off) heading=", half of them repeating, a third of them off" ;;
+*) heading= ;;
+esac
+
 field() { awk -v s="$2" -v c="$3" '$1 == s { print $c }' <<<"$1"; }
 row() { # label output
     [ -n "$2" ] || return 0
@@ -34,7 +42,7 @@ row() { # label output
 }
 
 cat <<MD
-## Scale: 100 alarms${mode:+, half of them repeating}
+## Scale: 100 alarms$heading
 
 \`SaveAlarms\` + \`LoadAlarms\` + \`ListAlarms\` with a full table of 100 alarms,
 as after every set, delete or firing: the file rewritten and flushed to the

@@ -3,8 +3,9 @@
 // in a temporary folder and a real list widget (offscreen). Prints, per step
 // and for the three together, the median and the worst in milliseconds:
 //   step median worst
-// Usage: scale_bench [REPETITIONS [half-repeating]]
-//   half-repeating: every second alarm repeats on some days of the week.
+// Usage: scale_bench [REPETITIONS [half-repeating|third-off]]
+//   half-repeating: every second alarm repeats on some days of the week;
+//   third-off: every third alarm is off, and every second one repeats.
 
 #include "AlarmTable.h"
 #include "AppPaths.h"
@@ -36,7 +37,7 @@ struct Series {
         std::sort(ms.begin(), ms.end());
         const size_t n = ms.size();
         const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-        std::printf("%s %.2f %.2f\n", name, median, ms.back());
+        std::printf("%s %.3f %.3f\n", name, median, ms.back());
     }
 };
 
@@ -50,7 +51,8 @@ double msSince(QElapsedTimer& timer)
 int main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const bool halfRepeating = argc > 2 && qstrcmp(argv[2], "half-repeating") == 0;
+    const bool thirdOff = argc > 2 && qstrcmp(argv[2], "third-off") == 0;
+    const bool halfRepeating = thirdOff || (argc > 2 && qstrcmp(argv[2], "half-repeating") == 0);
 
     // Nothing of the real user's is read or written, and no screen is needed.
     QTemporaryDir sandbox;
@@ -85,7 +87,8 @@ int main(int argc, char** argv)
         if (i % 7 == 0)
             message += QStringLiteral("[vbCrLf]second line");
         const Recurrence repeat = halfRepeating && i % 2 ? Recurrence(quint8(1 + i % 127)) : Recurrence();
-        modTKW::Alarms.set(i, {DateSerial::fromDateTime(due.date(), due.time()), message, sound, repeat});
+        modTKW::Alarms.set(i, {DateSerial::fromDateTime(due.date(), due.time()), message, sound, repeat,
+                               thirdOff && i % 3 == 0});
     }
 
     QListWidget list;

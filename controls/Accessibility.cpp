@@ -307,9 +307,31 @@ void setRole(QWidget* widget, QAccessible::Role role)
         widget->setProperty(kRole, int(role));
 }
 
+namespace {
+std::function<void(QAccessibleEvent*)> g_testListener;
+} // namespace
+
+bool listening()
+{
+    return g_testListener || QAccessible::isActive();
+}
+
+void setListenerForTesting(std::function<void(QAccessibleEvent*)> listener)
+{
+    g_testListener = std::move(listener);
+}
+
+void send(QAccessibleEvent* event)
+{
+    if (g_testListener)
+        g_testListener(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
 void announce(QWidget* source, const QString& text)
 {
-    if (!source || !QAccessible::isActive())
+    if (!source || !listening())
         return;
     QWidget* window = source->window();
     QObject* announcer = window->findChild<QObject*>(kAnnouncer, Qt::FindDirectChildrenOnly);
@@ -321,7 +343,7 @@ void announce(QWidget* source, const QString& text)
     announcer->setProperty("text", text);
     // Screen readers speak a notification when it starts to show.
     QAccessibleEvent event(announcer, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
+    send(&event);
 }
 
 } // namespace Accessibility

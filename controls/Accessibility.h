@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QString>
 
+#include <functional>
+
 // What a screen reader is told about the windows beyond what Qt tells it by
 // itself: the tab strip as a page tab list, links as links, displays that
 // change with every tick, controls it must not see, and one-off
@@ -22,6 +24,12 @@ void hide(QWidget* widget);
 
 // A plain window or container read as another role (a window, a pane, an alert).
 void setRole(QWidget* widget, QAccessible::Role role);
+
+// Whether an assistive technology listens, and the events sent to it. A
+// test can listen in their place (Qt drops events while no one listens).
+bool listening();
+void send(QAccessibleEvent* event);
+void setListenerForTesting(std::function<void(QAccessibleEvent*)> listener);
 
 // Says the text once, as a notification a screen reader speaks at once,
 // attributed to the source's window. Does nothing when no one listens.

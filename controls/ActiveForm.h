@@ -42,6 +42,7 @@ public:
     // window is in the tray, with the window's icon as its picture.
     void setTrayMenu(QMenu* menu);
     void setTrayToolTip(const QString& text);
+    QString trayToolTip() const { return m_trayToolTip; }
     // Made at the first trip to the tray; nullptr before.
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     // Takes the icon away at once, as when the program ends.

@@ -1,6 +1,7 @@
 #include "TabStrip.h"
 
 #include "ARButton.h"
+#include "Accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -85,8 +86,18 @@ void TabStrip::pressByKey(int index)
     if (!tab || !tab->isEnabled())
         return;
     // A focus left on a hidden panel would be out of the user's reach.
-    if (onTab || !before || !before->isVisible())
+    if (onTab || !before || !before->isVisible()) {
         tab->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    // The focus stays where it was, on a control beside the panels, so a
+    // screen reader would hear nothing of the change: it is told, as it
+    // reads a tab the focus lands on.
+    if (Accessibility::listening()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab.data());
+        const QString name = iface ? iface->text(QAccessible::Name) : tab->text();
+        Accessibility::announce(tab, name + QStringLiteral(" page tab"));
+    }
 }
 
 bool TabStrip::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -351,31 +352,55 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file.backupPath()));
     }
 
-    // Rows: a fourth piece that is exactly a repeat rule is one; anything else is ignored and not written back.
-    void extraFieldsAreIgnored_data()
+    // Rows: the fourth field's items; what this version does not know is written back as it stood.
+    void extraFieldsAreKept_data()
     {
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<int>("days");
-        QTest::newRow("text") << QByteArray("extra") << 0;
-        QTest::newRow("Monday to Friday") << QByteArray("repeat=1111100") << 0x1F;
-        QTest::newRow("Sunday, then more") << QByteArray("repeat=0000001\xA4later") << 0x40;
-        for (const char* junk : {"repeat=0000000", "repeat=111110", "repeat=11111000", "Repeat=1111100", "repeat=1112100", " repeat=1111100", ""})
-            QTest::newRow(*junk ? junk : "empty") << QByteArray(junk) << 0;
+        QTest::addColumn<bool>("off");
+        QTest::newRow("text") << QByteArray("extra") << 0 << false;
+        QTest::newRow("Monday to Friday") << QByteArray("repeat=1111100") << 0x1F << false;
+        QTest::newRow("Sunday, then more") << QByteArray("repeat=0000001\xA4later") << 0x40 << false;
+        for (const char* junk : {"repeat=0000000", "repeat=111110", "repeat=11111000", "Repeat=1111100", "repeat=1112100", ""})
+            QTest::newRow(*junk ? junk : "empty") << QByteArray(junk) << 0 << false;
         // A message that held the separator: the rule is a fifth piece.
-        QTest::newRow("separator in the message") << QByteArray("/s.wav\xA4repeat=1111111") << 0;
+        QTest::newRow("separator in the message") << QByteArray("/s.wav\xA4repeat=1111111") << 0 << false;
+        // Items are split at each blank: a blank in front is an empty item before the rule.
+        QTest::newRow("blank before the rule") << QByteArray(" repeat=1111100") << 0x1F << false;
+        QTest::newRow("off") << QByteArray("off") << 0 << true;
+        QTest::newRow("repeating, off") << QByteArray("repeat=1111111 off") << 0x7F << true;
+        QTest::newRow("unknown items around") << QByteArray("snooze=5 off Repeat=1111111 repeat=0000011 x") << 0x60 << true;
+        QTest::newRow("Off is not off") << QByteArray("Off") << 0 << false;
+        QTest::newRow("two blanks") << QByteArray("off  later") << 0 << true;
     }
 
-    void extraFieldsAreIgnored()
+    void extraFieldsAreKept()
     {
         QFETCH(QByteArray, extra);
         QFETCH(int, days);
-        writeBytes(m_path, QByteArray("39824.5\xA4m\xA4s\xA4") + extra + "\r\n");
+        QFETCH(bool, off);
+        const QByteArray bytes = QByteArray("39824.5\xA4m\xA4s\xA4") + extra + "\r\n";
+        writeBytes(m_path, bytes);
         AlarmTable table;
         QCOMPARE(makeFile().load(table), AlarmFile::LoadResult::Read);
         QCOMPARE(table.AlarmSound[0], QStringLiteral("s"));
         QCOMPARE(table.AlarmRepeat[0], Recurrence(quint8(days)));
-        const QByteArray rule = days ? "\xA4" + Recurrence(quint8(days)).format().toLatin1() : QByteArray();
-        QCOMPARE(AlarmFile::serialize(table), "39824.5\xA4m\xA4s" + rule + "\r\n");
+        QCOMPARE(table.AlarmOff[0], off);
+        QCOMPARE(AlarmFile::serialize(table), bytes);
+        // The same state made afresh is written as it always was.
+        AlarmTable fresh;
+        fresh.set(0, {39824.5, QStringLiteral("m"), QStringLiteral("s"), Recurrence(quint8(days)), off});
+        const QByteArray items = (QStringList{Recurrence(quint8(days)).format(), off ? QStringLiteral("off") : QString()})
+                                     .filter(QRegularExpression(".")).join(QLatin1Char(' ')).toLatin1();
+        QCOMPARE(AlarmFile::serialize(fresh), "39824.5\xA4m\xA4s" + (items.isEmpty() ? items : "\xA4" + items) + "\r\n");
+        // Turned over and its rule dropped: unknown items stay, and no known
+        // one is left behind to be read back.
+        table.AlarmOff[0] = !off;
+        table.AlarmRepeat[0] = Recurrence();
+        const AlarmTable back = AlarmFile::parse(AlarmFile::serialize(table)).table;
+        QCOMPARE(back.AlarmOff[0], !off);
+        QVERIFY(!back.AlarmRepeat[0].repeats());
+        QCOMPARE(back.AlarmKept[0].contains(QLatin1String("snooze=5")), extra.contains("snooze=5"));
     }
 
     void linesBeyondTheTable()

@@ -20,7 +20,11 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,8 +95,8 @@ private:
         return m_window.get();
     }
 
-    // Presses "Set New Alarm" and runs `inside` while the dialog is open.
-    void setNewAlarm(const std::function<void(frmSetAlarm*)>& inside)
+    // Presses "Set New Alarm" (or does `open`) and runs `inside` while the dialog is open.
+    void setNewAlarm(const std::function<void(frmSetAlarm*)>& inside, const std::function<void()>& open = {})
     {
         bool ran = false;
         QTimer::singleShot(0, m_window.get(), [&] {
@@ -103,7 +107,10 @@ private:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        m_window->ARCmdSetAlarm->click();
+        if (open)
+            open();
+        else
+            m_window->ARCmdSetAlarm->click();
         QVERIFY(ran);
     }
 
@@ -276,6 +283,8 @@ private Q_SLOTS:
         QTest::newRow("first of three, Yes") << 0 << true << QStringList{"Dentist", "Train"};
         QTest::newRow("last of three, Yes") << 2 << true << QStringList{"Call home", "Dentist"};
         QTest::newRow("second of three, No") << 1 << false << QStringList{"Call home", "Dentist", "Train"};
+        // The Delete key on a line asks the same; a negative row is pressed so.
+        QTest::newRow("Delete key on the second, Yes") << -1 << true << QStringList{"Call home", "Train"};
     }
 
     void deleteAnswers()
@@ -285,10 +294,15 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         writeAlarms(threeAlarms());
         frmMain* w = start();
-        w->lstAlarms->setCurrentRow(row);
+        w->lstAlarms->setCurrentRow(std::abs(row));
         m_boxes->answers = {yes};
-        w->ARCmdDeleteAlarm->click();
+        if (row < 0)
+            QTest::keyClick(w->lstAlarms, Qt::Key_Delete);
+        else
+            w->ARCmdDeleteAlarm->click();
+        row = std::abs(row);
         QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].title, QStringLiteral("Delete Alarm?"));
         QCOMPARE(w->lstAlarms->count(), left.size());
         QCOMPARE(w->lstAlarms->currentRow(), yes ? 0 : row);
         const QStringList lines = fileLines("alarms.dat");
@@ -357,6 +371,111 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), left.size());
         for (int i = 0; i < left.size(); ++i)
             QVERIFY(lines[i].contains(left[i]));
+    }
+
+    // Rows: the earlier of two alarms edited from the keyboard, with a kept item; meanwhile it may fire or go.
+    void editInPlace_data()
+    {
+        QTest::addColumn<bool>("series"); // daily, else a one-shot
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("one-shot") << false << "";
+        QTest::newRow("cancel") << false << "cancel";
+        QTest::newRow("it fires meanwhile: added") << false << "fires";
+        QTest::newRow("deleted meanwhile: added") << false << "deleted";
+        QTest::newRow("series fires meanwhile: replaced") << true << "fires";
+    }
+
+    void editInPlace()
+    {
+        QFETCH(bool, series);
+        QFETCH(QString, meanwhile);
+        const QString kept = series ? QStringLiteral("repeat=1111111 snooze=5") : QStringLiteral("snooze=5");
+        writeAlarms({{at(2009, 1, 13, 18), "Call home", "/a.wav"}, {at(2009, 1, 12, 8, 30), "Dentist", "/b.wav", Recurrence(series ? 0x7F : 0), false, QChar(0xA4) + kept}});
+        frmMain* w = start();
+        setNewAlarm([&](frmSetAlarm* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Alarm"));
+            QVERIFY(dialog->txtAlarmMessage->toPlainText() == "Dentist" && dialog->dtpTargetTime->time() == QTime(8, 30) && dialog->txtAlarmWAV->text() == "/b.wav" && dialog->repeat().repeats() == series);
+            if (meanwhile == "fires")
+                tickAt(w, 0);
+            if (meanwhile == "deleted") {
+                modTKW::Alarms.AlarmDue[0] = 0;
+                modTKW::SaveAlarms();
+            }
+            QTest::keyClicks(dialog->txtAlarmMessage, " at 9");
+            dialog->dtpTargetTime->setTime(QTime(9, 0));
+            if (meanwhile != "cancel")
+                dialog->ARCmdSet->click();
+        }, [&] { QTest::keyClick(w->lstAlarms, Qt::Key_Return); });
+        // One alarm, never two, and the kept item goes with it.
+        const QString lines = fileLines("alarms.dat").join('\n');
+        QCOMPARE(fileLines("alarms.dat").size(), 2);
+        QCOMPARE(lines.contains("Dentist at 9"), meanwhile != "cancel");
+        QVERIFY(lines.contains(kept));
+    }
+
+    // Rows: a line's menu, opened by mouse, Menu key or Shift+F10, and an item chosen by its letter.
+    void lineMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<bool>("series"); // daily
+        QTest::addColumn<bool>("off");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<char>("key");
+        QTest::addColumn<double>("after"); // 0: deleted
+        QTest::addColumn<bool>("offAfter");
+        QTest::addColumn<bool>("edits"); // Edit Alarm opens (and is cancelled)
+        const double tomorrow = at(2009, 1, 12, 8, 30), gone = at(2009, 1, 5, 8, 30);
+        QTest::newRow("turn off") << "mouse" << tomorrow << false << false << "&Edit\u2026|Turn &Off|&Delete" << 'o' << tomorrow << true << false;
+        QTest::newRow("skip next") << "menu key" << tomorrow << true << false << "&Edit\u2026|Turn &Off|S&kip Next|&Delete" << 'k' << at(2009, 1, 13, 8, 30) << false << false;
+        // Off since the 5th: none of the days between fire, the next is tomorrow's.
+        QTest::newRow("series turned on") << "shift+f10" << gone << true << true << "&Edit\u2026|Turn &On|&Delete" << 'o' << tomorrow << false << false;
+        QTest::newRow("one-shot passed, turned on") << "mouse" << gone << false << true << "&Edit\u2026|Turn &On|&Delete" << 'o' << gone << true << true;
+        QTest::newRow("edit") << "menu key" << tomorrow << false << true << "&Edit\u2026|Turn &On|&Delete" << 'e' << tomorrow << true << true;
+        QTest::newRow("delete") << "shift+f10" << tomorrow << true << true << "&Edit\u2026|Turn &On|&Delete" << 'd' << 0.0 << false << false;
+    }
+
+    void lineMenu()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, due);
+        QFETCH(bool, series);
+        QFETCH(bool, off);
+        QFETCH(char, key);
+        QFETCH(double, after);
+        QFETCH(bool, offAfter);
+        QFETCH(bool, edits);
+        const Recurrence rule(series ? 0x7F : 0);
+        writeAlarms({{due, "Dentist", "/b.wav", rule, off}});
+        frmMain* w = start();
+        QCOMPARE(w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString().startsWith("Off, "), off);
+        QCOMPARE(w->lstAlarms->item(0)->text().startsWith("Off        8:30:00 AM  Dentist"), off);
+        m_boxes->answers = {true};
+        bool dialog = false;
+        QTimer::singleShot(0, w, [&] {
+            QStringList shown;
+            for (QAction* a : w->mnuAlarm->actions())
+                shown << (a->isVisible() && !a->isSeparator() ? a->text() : QString());
+            QTEST(shown.filter(QRegularExpression(".")).join('|'), "items");
+            QTimer::singleShot(0, w, [&] {
+                if (frmSetAlarm* d = openSetAlarm())
+                    dialog = d->windowTitle() == "Edit Alarm" && (d->reject(), true);
+            });
+            QTest::keyClick(w->mnuAlarm, key);
+        });
+        const QPoint p = w->lstAlarms->visualItemRect(w->lstAlarms->item(0)).center();
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, p, w->lstAlarms->viewport()->mapToGlobal(p)), byKey(QContextMenuEvent::Keyboard, {});
+        w->lstAlarms->setCurrentRow(how == "mouse" ? -1 : 0);
+        if (how == "shift+f10")
+            QTest::keyClick(w->lstAlarms, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            QCoreApplication::sendEvent(how == "mouse" ? w->lstAlarms->viewport() : w->lstAlarms, how == "mouse" ? &byMouse : &byKey);
+        QCOMPARE(dialog, edits);
+        QCOMPARE(m_boxes->shown.size(), after == 0 ? 1 : 0);
+        AlarmTable expected;
+        if (after != 0)
+            expected.set(0, {after, "Dentist", "/b.wav", rule, offAfter});
+        QCOMPARE(fileLines("alarms.dat").join("\r\n").toLatin1() + (after != 0 ? "\r\n" : ""), AlarmFile::serialize(expected));
     }
 
     void anAlarmSetInTheDialogFires()

@@ -372,6 +372,10 @@ private Q_SLOTS:
         QTest::newRow("time zone change") << here << daily(serialAt(7, 0, 0)) << QList<QDateTime>{east, east.toTimeZone(ny), QDateTime(wall(11, 7).date(), QTime(7, 0), ny), QDateTime(wall(12, 7).date(), QTime(7, 0), ny)}
                                           << QList<int>{1, 1, 1, 2} << wall(13, 7);
         QTest::newRow("one-shot") << here << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed() << QList<QDateTime>{wall(15, 12)} << QList<int>{1} << QDateTime();
+        // Off: never fired, and kept where it was.
+        QTest::newRow("off through the skipped hour, turned off") << QByteArray("Europe/Berlin") << daily(at(2027, 3, 28, 2, 30)) + QStringLiteral(" off")
+                                                                  << QList<QDateTime>{in("Europe/Berlin", 2027, 3, 28, 9, 0), in("Europe/Berlin", 2027, 3, 30, 9, 0)} << QList<int>{0, 0} << on(2027, 3, 28, 2, 30);
+        QTest::newRow("one-shot, off") << here << line(serialAt(7, 0, 0), QStringLiteral("Up")).trimmed() + Sep + QStringLiteral("off") << QList<QDateTime>{wall(15, 12)} << QList<int>{0} << wall(11, 7);
     }
 
     void daylightSavingJumpFiresAfterTheJump()

@@ -1,3 +1,4 @@
+#include "AlarmTable.h"
 #include "DateSerial.h"
 #include "Recurrence.h"
 #include "TestSandbox.h"
@@ -128,6 +129,45 @@ private Q_SLOTS:
         if (hours >= 0)
             QCOMPARE(from.secsTo(QDateTime(next.date(), next.time(), from.timeZone())), hours * 3600);
         QTEST(Recurrence(quint8(days)).brief(), "brief");
+    }
+
+    // Rows: an alarm turned on, or its next time skipped, at `now` in a zone with a change; `after` its new wall-clock moment, invalid when refused.
+    void turnOnAndSkip_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QDateTime>("now"); // invalid: skip
+        QTest::addColumn<QDateTime>("after");
+        const QTimeZone ber("Europe/Berlin"), ny("America/New_York");
+        const auto in = [](const QTimeZone& z, int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), z); };
+        const auto wall = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); };
+        QTest::newRow("on after the spring change") << 0x7F << wall(2026, 3, 20, 7) << in(ber, 2026, 3, 29, 8) << wall(2026, 3, 30, 7);
+        QTest::newRow("on before the skipped hour") << 0x7F << wall(2026, 3, 20, 2, 30) << in(ber, 2026, 3, 28, 23) << wall(2026, 3, 29, 2, 30);
+        QTest::newRow("on at its own second, Mon-Fri") << 0x1F << wall(2026, 10, 23, 7) << in(ny, 2026, 10, 30, 7) << wall(2026, 11, 2, 7);
+        QTest::newRow("on, still to come") << 0x7F << wall(2026, 11, 5, 7) << in(ny, 2026, 11, 1, 9) << wall(2026, 11, 5, 7);
+        QTest::newRow("on, one-shot to come") << 0 << wall(2026, 11, 5, 7) << in(ny, 2026, 11, 1, 9) << wall(2026, 11, 5, 7);
+        QTest::newRow("on, one-shot passed") << 0 << wall(2026, 10, 5, 7) << in(ny, 2026, 11, 1, 9) << QDateTime();
+        QTest::newRow("on, none left") << 0x7F << wall(9999, 12, 30, 7) << in(ber, 9999, 12, 31, 8) << QDateTime();
+        QTest::newRow("skip over the spring change") << 0x7F << wall(2026, 3, 28, 7) << QDateTime() << wall(2026, 3, 29, 7);
+        QTest::newRow("skip onto the repeated hour") << 0x7F << wall(2026, 10, 24, 2, 30) << QDateTime() << wall(2026, 10, 25, 2, 30);
+        QTest::newRow("skip Friday, Mon-Fri") << 0x1F << wall(2026, 10, 30, 7) << QDateTime() << wall(2026, 11, 2, 7);
+        QTest::newRow("skip a one-shot") << 0 << wall(2026, 10, 30, 7) << QDateTime() << QDateTime();
+        QTest::newRow("skip, none left") << 0x7F << wall(9999, 12, 31, 7) << QDateTime() << QDateTime();
+    }
+
+    void turnOnAndSkip()
+    {
+        QFETCH(int, days);
+        QFETCH(QDateTime, due);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, after);
+        const auto serial = [](const QDateTime& t) { return DateSerial::fromDateTime(t.date(), t.time()); };
+        AlarmRecord alarm{serial(due), QStringLiteral("m"), QStringLiteral("s"), Recurrence(quint8(days)), true};
+        const bool done = now.isValid() ? turnAlarmOn(alarm, now) : skipNextAlarm(alarm);
+        QCOMPARE(done, after.isValid());
+        QCOMPARE(alarm.due, serial(after.isValid() ? after : due));
+        // Turning on is what turns it on; a skip leaves it as it was.
+        QCOMPARE(alarm.off, !(done && now.isValid()));
     }
 
     // Rows: the clock is set back from `before` to `now`; a daily or chosen-days series keeps `due` or comes back.

@@ -1,4 +1,5 @@
 #include "ARButton.h"
+#include "Accessibility.h"
 #include "ActiveForm.h"
 #include "AppPaths.h"
 #include "ButtonPlus.h"
@@ -46,6 +47,16 @@ void writeAlarms(const QString& folder, const QByteArray& bytes)
 QByteArray alarmLine(const char* due, const char* message)
 {
     return QByteArray(due) + '\xA4' + message + "\xA4/snd/a.wav\r\n";
+}
+
+// What a screen reader is told while a test listens: announcements, and what takes the focus
+// (an event's interface is its child's when it names one).
+QStringList g_heard;
+void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface && (event->type() == QAccessible::ObjectShow || event->type() == QAccessible::Focus))
+        g_heard << iface->text(QAccessible::Name);
 }
 
 } // namespace
@@ -377,13 +388,20 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(bool, onTab);
         QFETCH(int, expected);
+        // Ctrl and a key change the tab while the focus stays on Options: a screen reader is told.
+        const char* const tabs[] = {"Clock", "Alarms", "Stopwatch", "Egg Timer"};
+        const QString said = modifiers ? QLatin1String(tabs[expected]) + QStringLiteral(" page tab") : QString();
         frmMain* w = start();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->ARCmdTabs[from]->click();
         QWidget* target = onTab ? static_cast<QWidget*>(w->ARCmdTabs[from]) : w->ARCmdOptions;
         target->setFocus();
+        Accessibility::setListenerForTesting(hear);
+        g_heard.clear();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        Accessibility::setListenerForTesting({});
+        QCOMPARE(g_heard, said.isEmpty() ? QStringList() : QStringList{said});
         QCOMPARE(int(modTKW::CurrentTab), expected + 1);
         QCOMPARE(w->tabStrip->currentIndex(), expected);
         // Tab stops at the current tab only; a tab that had the focus hands it on.
@@ -452,6 +470,18 @@ private Q_SLOTS:
         const QString row = w->lstAlarms->item(0)->data(Qt::AccessibleTextRole).toString();
         QVERIFY2(row.endsWith(QStringLiteral(", Call the plumber about the tap")), qPrintable(row));
         QVERIFY(w->lstAlarms->item(0)->text().contains(QChar(0x2026)));
+
+        // Coming into the list, the selected alarm is read, not only the list.
+        w->ARCmdTabs_Click(1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->ARCmdSetAlarm->setFocus();
+        Accessibility::setListenerForTesting(hear);
+        g_heard.clear();
+        w->lstAlarms->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        Accessibility::setListenerForTesting({});
+        QCOMPARE(g_heard, QStringList{row});
     }
 
     void clockTickCaptions()

@@ -510,7 +510,8 @@ void TestRtfReader::helpFileReadsWhole()
                               "Run at Windows Startup", "Limit Egg Timer Beep to 30 Seconds",
                               "Use 24 Hour Format for Setting Alarms", "alarms.dat", "~/.local/share/Tickwell/",
                               "tray", "CloseToTray", "Starting Tickwell twice", "Set New Alarm opens",
-                              "the due moment, ¤, the message", "repeat=1111100", "Repeat makes",
+                              "the due moment, ¤, the message", "repeat=1111100", "Repeat makes", "Edit Alarm", "Turn Off",
+                              "off for an alarm that is off", "names the next alarm",
                               "“Time’s Up !!!” blinks"})
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
     // No piece of markup leaks into the text.

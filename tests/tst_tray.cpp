@@ -326,6 +326,46 @@ private Q_SLOTS:
         QVERIFY(!icon || !icon->isVisible());
     }
 
+    // Rows: the alarms at 13:00 on Sunday 11 January 2009 (a "-" in front: off), and the tray icon's tooltip.
+    void trayToolTipNamesTheNextAlarm_data()
+    {
+        QTest::addColumn<QList<double>>("days"); // 11.5 is the 11th at noon
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("none") << QList<double>{} << QStringList{} << "Tickwell";
+        QTest::newRow("only one that is off") << QList<double>{11.6} << QStringList{"-Off"} << "Tickwell";
+        QTest::newRow("later today") << QList<double>{12.25, 11.5625} << QStringList{"Later", "Call home"} << "Next alarm: Today 1:30:00 PM, Call home";
+        QTest::newRow("tomorrow, an earlier one off") << QList<double>{11.6, 12.3541666667} << QStringList{"-Off", "Dentist"} << "Next alarm: Tomorrow 8:30:00 AM, Dentist";
+        QTest::newRow("this week") << QList<double>{14.75} << QStringList{"Train"} << "Next alarm: Wednesday 6:00:00 PM, Train";
+        QTest::newRow("later") << QList<double>{21.25} << QStringList{"Trip"} << "Next alarm: 1/21/2009 6:00:00 AM, Trip";
+        QTest::newRow("long message on lines") << QList<double>{11.625} << QStringList{"Buy[vbCrLf]milk, bread, eggs, butter, cheese and a cake"}
+                                               << QStringLiteral("Next alarm: Today 3:00:00 PM, Buy milk, bread, eggs, butter, cheese an\u2026");
+    }
+
+    void trayToolTipNamesTheNextAlarm()
+    {
+        QFETCH(QList<double>, days);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, tip);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        AlarmTable table;
+        for (int i = 0; i < days.size(); ++i)
+            table.set(i, {39813 + days[i], QString(messages[i]).remove(QRegularExpression("^-")), "/s.wav", {}, messages[i].startsWith('-')});
+        QCOMPARE(frmMain::trayToolTipText(table, m_clock->now()), tip);
+        // The running clock's icon follows a change, and the turn of the day.
+        modTKW::Alarms = table;
+        QVERIFY(modTKW::SaveAlarms());
+        frmMain* w = start();
+        QCoreApplication::processEvents(); // the first activation
+        QCOMPARE(w->ActiveForm1->trayToolTip(), tip);
+        if (table.usedCount() > 0 && !table.AlarmOff[0])
+            w->turnAlarmOffOrOn(modTKW::Alarms.record(0), 0);
+        m_clock->set(QDateTime(QDate(2009, 1, 12), QTime(0, 0, 1)));
+        w->Timer1_Timer();
+        QCOMPARE(w->ActiveForm1->trayToolTip(), frmMain::trayToolTipText(modTKW::Alarms, m_clock->now()));
+        QLocale::setDefault(QLocale::system());
+    }
+
     void trayMenu()
     {
         frmMain* w = start();

@@ -3,11 +3,14 @@
 #include "AppFonts.h"
 #include "DateSerial.h"
 #include "Formats.h"
+#include "frmMain.h"
 #include "modTKW.h"
 
 #include <QFontMetricsF>
 
 #include <QListWidget>
+
+#include <optional>
 
 namespace {
 
@@ -16,22 +19,23 @@ namespace {
 class AlarmListItem : public QListWidgetItem
 {
 public:
-    AlarmListItem(const QString& line, double due, const QString& message, const Recurrence& repeat)
+    AlarmListItem(const QString& line, const AlarmRecord& alarm)
         : QListWidgetItem(line)
-        , m_due(due)
-        , m_message(message)
-        , m_repeat(repeat)
+        , m_due(alarm.due)
+        , m_message(alarm.message)
+        , m_repeat(alarm.repeat)
+        , m_off(alarm.off)
     {
     }
 
     QVariant data(int role) const override
     {
         if (role == Qt::AccessibleTextRole)
-            return spokenAlarmLine(m_due, m_message, m_repeat);
-        // The date column of a repeating alarm shows its rule: the next
-        // date is a pointer's rest away.
-        if (role == Qt::ToolTipRole && m_repeat.repeats())
-            return spokenAlarmLine(m_due, m_message, m_repeat);
+            return spokenAlarmLine(m_due, m_message, m_repeat, m_off);
+        // The date column of a repeating alarm shows its rule, and of one
+        // that is off "Off": the date is a pointer's rest away.
+        if (role == Qt::ToolTipRole && (m_repeat.repeats() || m_off))
+            return spokenAlarmLine(m_due, m_message, m_repeat, m_off);
         return QListWidgetItem::data(role);
     }
 
@@ -39,6 +43,7 @@ private:
     double m_due;
     QString m_message;
     Recurrence m_repeat;
+    bool m_off;
 };
 
 } // namespace
@@ -50,25 +55,36 @@ void ListAlarms(QListWidget* list)
     list->clear();
     const AlarmTable& table = modTKW::Alarms;
     const int used = table.usedCount();
+    // Greyed as a disabled line is; the palette is looked up once.
+    std::optional<QBrush> grey;
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
         if (table.isUsed(i)) {
-            const QString line
-                = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, QLocale(), table.AlarmRepeat[i]);
-            list->addItem(new AlarmListItem(line, table.AlarmDue[i], table.AlarmMessage[i], table.AlarmRepeat[i]));
+            const QString line = alarmListLine(table.AlarmDue[i], table.AlarmMessage[i], used, QLocale(),
+                                               table.AlarmRepeat[i], table.AlarmOff[i]);
+            auto* item = new AlarmListItem(line, table.record(i));
+            if (table.AlarmOff[i]) {
+                if (!grey)
+                    grey = list->palette().brush(QPalette::Disabled, QPalette::Text);
+                item->setForeground(*grey);
+            }
+            list->addItem(item);
         }
     }
     if (list->count() > 0)
         list->setCurrentRow(0);
+    // Whatever changed the alarms, the tray names the next one.
+    if (auto* main = qobject_cast<frmMain*>(list->window()))
+        main->showNextAlarmInTray();
 }
 
-QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat)
+QString spokenAlarmLine(double due, const QString& message, const Recurrence& repeat, bool off)
 {
     const DateSerial::WallClock when = DateSerial::toWallClock(due);
     QString text = message;
     text.replace(QLatin1String("[vbCrLf]"), QLatin1String(" "));
     const QString rule
         = repeat.repeats() ? QStringLiteral("Repeats ") + repeat.spoken() + QStringLiteral(", next ") : QString();
-    return rule + Formats::shortDate(when.date) + QLatin1String(", ") + Formats::longTime(when.time)
+    return (off ? QStringLiteral("Off, ") : QString()) + rule + Formats::shortDate(when.date) + QLatin1String(", ") + Formats::longTime(when.time)
         + QLatin1String(", ") + text;
 }
 

@@ -215,6 +215,9 @@ void frmMain::Timer1_Timer()
     if (modTKW::ClockTickBusy)
         return;
     modTKW::ClockTickBusy = true;
+    // At midnight "Tomorrow" in the tray's tooltip becomes "Today".
+    if (m_alarmsLoaded && Clock::instance().today() != m_trayToolTipDay)
+        showNextAlarmInTray();
     const bool minimized = windowState() & Qt::WindowMinimized;
     const Clock& clock = Clock::instance();
     auto minimizedCaption = [&] {

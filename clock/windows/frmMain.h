@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmTable.h"
 #include "EggTimer.h"
 #include "LinkLabel.h" // the links are used as the labels they are
 #include "Recurrence.h"
@@ -58,6 +59,23 @@ public:
     // Alarm panel (frmMain_alarms.cpp).
     void ARCmdSetAlarm_Click();
     void ARCmdDeleteAlarm_Click();
+    // A line of the list: Return or a double-click edits it; right click, the
+    // Menu key or Shift+F10 opens its menu; Delete deletes it as "Delete
+    // Alarm" does. The menu's items act on the alarm it was opened for.
+    void editSelectedAlarm();
+    void showAlarmMenu(const QPoint& globalPos);
+    // Where the keyboard opens the menu: under the selected line.
+    QPoint alarmMenuPlace() const;
+    void editAlarm(const AlarmRecord& alarm, int slot);
+    // Off, or on again; a one-shot alarm whose moment has passed opens Edit Alarm.
+    void turnAlarmOffOrOn(const AlarmRecord& alarm, int slot);
+    void skipAlarm(const AlarmRecord& alarm, int slot);
+    void deleteAlarm(const AlarmRecord& alarm, int slot);
+    QMenu* mnuAlarm = nullptr;
+    QAction* mnuAlarmEdit = nullptr;
+    QAction* mnuAlarmOnOff = nullptr;
+    QAction* mnuAlarmSkip = nullptr;
+    QAction* mnuAlarmDelete = nullptr;
     // The confirmation asked before an alarm is deleted.
     static QString deleteConfirmationText(double due, const QString& message, const Recurrence& repeat = {});
 
@@ -214,6 +232,13 @@ private:
     // Keeps Timer1's ticks just after each half second of the wall clock.
     void keepTimer1InPhase();
     void showAlarmHere(const QString& argumentText);
+    void wireAlarmList();
+    int selectedAlarmSlot() const;
+    void prepareAlarmMenu(const AlarmRecord& alarm);
+    void runSetAlarm(const AlarmRecord* editing, int slot);
+    void storeAndRelist(const AlarmRecord& alarm);
+    AlarmRecord m_menuAlarm; // the alarm the open menu is for
+    int m_menuSlot = -1;
 
     // Window states, the tray and the second start (frmMain_tray.cpp).
 public:
@@ -226,6 +251,13 @@ public:
     void txtCommand_Change();
     // The tray menu's About item.
     void showAboutFromTray();
+    // The tray icon's tooltip: "Next alarm: ", the day ("Today", "Tomorrow",
+    // the weekday within a week, else the short date), the time in the
+    // user's format and the message cut to 40 characters, of the earliest
+    // alarm that is on; "Tickwell" when there is none.
+    static QString trayToolTipText(const AlarmTable& table, const QDateTime& now);
+    // Kept up with every listing of the alarms, and with each new day.
+    void showNextAlarmInTray();
 
     QMenu* mnuPopup1 = nullptr;
     QAction* mnuRestore = nullptr;
@@ -247,6 +279,7 @@ private:
     void raiseOwnDialogs();
 
     std::unique_ptr<InstanceLock> m_instanceLock;
+    QDate m_trayToolTipDay; // the day "Today" in the tooltip stands for
     Mailbox* m_mailbox = nullptr;
 
     std::unique_ptr<ElapsedCounter> m_elapsedCounter;

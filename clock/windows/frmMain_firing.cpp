@@ -30,7 +30,8 @@ void frmMain::ScanAlarms()
     if (m_lastScan.isValid() && now < m_lastScan)
         changed = pullBackSeries(m_lastScan, now);
     for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
-        if (alarmIsDue(modTKW::Alarms.AlarmDue[i], now)) {
+        // An alarm that is off stays where it is, however long ago its moment was.
+        if (!modTKW::Alarms.AlarmOff[i] && alarmIsDue(modTKW::Alarms.AlarmDue[i], now)) {
             FireAlarm(i);
             changed = true;
             now = Clock::instance().now();

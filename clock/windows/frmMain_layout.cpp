@@ -146,6 +146,7 @@ void frmMain::createControls()
         button(alarms, "ARCmdDeleteAlarm", QStringLiteral("Delete Alarm"), twipsRect(1860, 1740, 1485, 375));
     connect(ARCmdSetAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdSetAlarm_Click);
     connect(ARCmdDeleteAlarm, &QAbstractButton::clicked, this, &frmMain::ARCmdDeleteAlarm_Click);
+    wireAlarmList();
 
     // Stopwatch panel: three buttons share one rectangle.
     QWidget* stopwatch = Picture1[3];

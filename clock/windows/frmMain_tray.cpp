@@ -5,6 +5,9 @@
 #include "frmAbout.h"
 
 #include "ActiveForm.h"
+#include "Clock.h"
+#include "DateSerial.h"
+#include "Formats.h"
 #include "Settings.h"
 #include "Mailbox.h"
 #include "MessageBoxes.h"
@@ -44,6 +47,50 @@ void frmMain::setUpTray()
     connect(txtCommand, &QLineEdit::textChanged, this, &frmMain::txtCommand_Change);
     // An ended program leaves no icon behind.
     connect(this, &frmMain::unloaded, ActiveForm1, &ActiveForm::removeTrayIcon);
+}
+
+QString frmMain::trayToolTipText(const AlarmTable& table, const QDateTime& now)
+{
+    int next = -1;
+    for (int i = 0; i < AlarmTable::UsableSlots; ++i) {
+        if (!table.isUsed(i) || table.AlarmOff[i])
+            continue;
+        if (next < 0 || DateSerial::orderKey(table.AlarmDue[i]) < DateSerial::orderKey(table.AlarmDue[next]))
+            next = i;
+    }
+    const DateSerial::WallClock when = next >= 0 ? DateSerial::toWallClock(table.AlarmDue[next]) : DateSerial::WallClock();
+    if (!when.isValid())
+        return QStringLiteral("Tickwell");
+    const qint64 days = now.date().daysTo(when.date);
+    QString day;
+    if (days <= 0)
+        day = QStringLiteral("Today"); // one past due fires at the next tick
+    else if (days == 1)
+        day = QStringLiteral("Tomorrow");
+    else if (days < 7)
+        day = QLocale().dayName(when.date.dayOfWeek());
+    else
+        day = Formats::shortDate(when.date);
+    QString message = table.AlarmMessage[next];
+    message.replace(StoredLineBreak, QLatin1String(" "));
+    message = message.simplified();
+    // A tray shows a line or two; the whole message is in the list.
+    constexpr int limit = 40;
+    if (message.size() > limit) {
+        int cut = limit;
+        if (message.at(cut - 1).isHighSurrogate())
+            --cut;
+        message = message.left(cut).trimmed() + QChar(0x2026);
+    }
+    return QStringLiteral("Next alarm: ") + day + QLatin1Char(' ') + Formats::longTime(when.time)
+        + QStringLiteral(", ") + message;
+}
+
+void frmMain::showNextAlarmInTray()
+{
+    const QDateTime now = Clock::instance().now();
+    m_trayToolTipDay = now.date();
+    ActiveForm1->setTrayToolTip(trayToolTipText(modTKW::Alarms, now));
 }
 
 bool frmMain::handOverToRunningCopy()

@@ -88,23 +88,55 @@ void inform(QWidget* parent, const QString& text)
 
 } // namespace
 
-frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList)
+frmSetAlarm::frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList, const AlarmRecord* editing, int editingSlot)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint)
     , m_mainWindow(mainWindow)
     , m_alarmList(alarmList)
+    , m_editingSlot(editingSlot)
 {
+    if (editing)
+        m_editing = *editing;
     // Taken now: once the main window is hidden its frame is no longer known.
     if (mainWindow)
         m_mainCorner = outerCorner(mainWindow);
     setObjectName(QStringLiteral("frmSetAlarm"));
-    setWindowTitle(QStringLiteral("Set Alarm"));
+    setWindowTitle(m_editing ? QStringLiteral("Edit Alarm") : QStringLiteral("Set Alarm"));
     setFixedSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     useTooltipColours(this);
 
     createControls();
     new OwnActivation(this, [this] { Form_Activate(); });
     Form_Load();
+    if (m_editing)
+        showAlarm(*m_editing);
+}
+
+void frmSetAlarm::showAlarm(const AlarmRecord& alarm)
+{
+    const DateSerial::WallClock when = DateSerial::toWallClock(alarm.due);
+    if (when.isValid()) {
+        QDate date = when.date;
+        // A one-shot moment that has passed is offered again at its time of
+        // day on the next day that still has it, for the user to change.
+        const QDateTime now = Clock::instance().now();
+        if (!alarm.repeat.repeats() && alarmIsDue(alarm.due, now))
+            date = when.time > now.time() ? now.date() : now.date().addDays(1);
+        dtpTargetDate->setDate(date);
+        dtpTargetTime->setTime(when.time);
+    }
+    QString typed = alarm.message;
+    typed.replace(StoredLineBreak, QLatin1String("\n"));
+    {
+        // A hand-made message over the limit is shown whole, not cut.
+        QScopedValueRollback<bool> guard(m_limiting, true);
+        txtAlarmMessage->setPlainText(typed);
+    }
+    // Typing in it goes on from the end of the message.
+    txtAlarmMessage->moveCursor(QTextCursor::End);
+    setSoundPath(alarm.sound);
+    showRepeat(alarm.repeat);
+    ckRepeatDay_Click(); // the list follows the boxes
 }
 
 frmSetAlarm::~frmSetAlarm() = default;
@@ -509,7 +541,11 @@ void frmSetAlarm::ARCmdSet_Click()
         }
     }
 
-    const int slot = modTKW::Alarms.firstFreeSlot();
+    // The alarm being edited, wherever the clock has moved it meanwhile; if
+    // it fired or was deleted, what the dialog shows is added instead.
+    int slot = m_editing ? findShownAlarm(modTKW::Alarms, *m_editing, m_editingSlot) : -1;
+    if (slot < 0)
+        slot = modTKW::Alarms.firstFreeSlot();
     if (slot < 0) {
         inform(this,
                QStringLiteral("The alarm list is full (100 alarms). Delete an alarm before setting a new one."));
@@ -522,7 +558,9 @@ void frmSetAlarm::ARCmdSet_Click()
         QScopedValueRollback<bool> guard(m_limiting, true);
         txtAlarmMessage->setPlainText(message);
     }
-    modTKW::Alarms.set(slot, {m_due, message, sound, rule});
+    // An edited alarm keeps the items of its line this version does not
+    // know, and is on: the user has just chosen when it comes.
+    modTKW::Alarms.set(slot, {m_due, message, sound, rule, false, m_editing ? m_editing->kept : QString()});
 
     // A save that fails is reported by the alarm file itself, and the alarm
     // stays in the table, so it still fires while the program runs.

@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "AlarmTable.h"
 #include "Recurrence.h"
 
 #include <array>
+#include <optional>
 
 class ActiveForm;
 class ButtonPlus;
@@ -20,8 +22,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QTimeEdit;
 
-// The dialog in which the user creates one alarm. Created afresh for every
-// opening; "Set" stores the alarm in the table and in alarms.dat itself.
+// The dialog in which the user creates one alarm, or changes one as "Edit
+// Alarm". Created afresh for every opening; "Set" stores the alarm in the
+// table and in alarms.dat itself.
 //
 // It has no Qt parent on purpose: its opener is hidden while it is open, and a
 // window that belongs to a hidden one gets no taskbar entry and can be lost
@@ -33,7 +36,11 @@ class frmSetAlarm : public QDialog
 public:
     // mainWindow gives the icon and the place the dialog opens at; alarmList is
     // the list "Set" refills. Either may be null.
-    explicit frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList);
+    // With `editing`, the dialog shows that alarm and "Set" stores what it
+    // shows in its place (found again as the clock may have moved it), or
+    // adds it when it has gone meanwhile: one alarm, never two.
+    explicit frmSetAlarm(QWidget* mainWindow, QListWidget* alarmList, const AlarmRecord* editing = nullptr,
+                         int editingSlot = -1);
     ~frmSetAlarm() override;
 
     void Form_Activate();
@@ -90,6 +97,7 @@ private:
     void ckRepeatDay_Click();
     void showRepeat(const Recurrence& rule);
     void showRepeatDaysHint();
+    void showAlarm(const AlarmRecord& alarm);
     void setSoundPath(const QString& path);
     void prepareFileDialog(QFileDialog& dialog) const;
 
@@ -100,6 +108,8 @@ private:
     bool m_limiting = false;
     bool m_showingRepeat = false;
     bool m_followingDays = false; // the list is being set to what the boxes show
+    std::optional<AlarmRecord> m_editing;
+    int m_editingSlot = -1;
     // The due moment composed at the last press of "Set".
     double m_due = 0;
 };

@@ -1,5 +1,6 @@
 # The real clock used with the keyboard alone, never the mouse: an alarm is
-# set through the Set Alarm dialog, every tab is reached with the keys a tab
+# set through the Set Alarm dialog, edited, turned off (its moment passes with
+# no popup) and on again, every tab is reached with the keys a tab
 # bar has (Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn, Ctrl+PgUp, the arrows, Home
 # and End), and the stopwatch is started, stopped and cleared.
 source "$TKW_E2E_LIB"
@@ -9,8 +10,9 @@ e2e_start_desktop
 prog="$E2E_TMP/program folder"
 e2e_program_folder "$prog"
 rm -f "$prog/alarms.dat"
-# The alarm falls due a minute later: its popup must not take the keyboard away.
-printf '#!/bin/sh\n' >"$prog/klaxor"
+# The alarm falls due a minute later, when it is off: a start is only recorded,
+# so no popup can take the keyboard away.
+printf '#!/bin/sh\necho "$1" >>"$(dirname "$0")/starts"\n' >"$prog/klaxor"
 chmod +x "$prog/klaxor"
 
 e2e_spawn "$prog/TKW"
@@ -61,6 +63,37 @@ e2e_wait_window Tickwell 5 >/dev/null || e2e_fail "the main window did not come 
 grep -q $'\244Typed with keys only\244' "$prog/alarms.dat" || e2e_fail "alarms.dat: $(cat "$prog/alarms.dat" 2>&1)"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
+
+# Edit it: Shift+Tab from "Set New Alarm" to the list, Return opens Edit
+# Alarm; Tab past the date and time to the message, a word more, Tab to Set.
+in_edit_alarm() { # what opened it, what to do in the dialog
+    local dialog
+    dialog=$(e2e_wait_window "Edit Alarm" 10) || e2e_fail "$1 did not open Edit Alarm"
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    e2e_wait_for 5 active "$dialog" || e2e_fail "Edit Alarm did not take the keyboard"
+    eval "$2"
+    e2e_wait_for 5 sh -c "! xdotool search --onlyvisible --name '^Edit Alarm\$'" || e2e_fail "Edit Alarm did not close after Set"
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    e2e_wait_for 5 active "$wid" || e2e_fail "the clock did not take the keyboard back"
+}
+set_at=$(date +%s)
+key shift+Tab Return
+in_edit_alarm Return 'key Tab Tab && xdotool type --delay 40 " again" && key Tab space'
+[ "$(grep -c . "$prog/alarms.dat")" = 1 ] && grep -q $'\244Typed with keys only again\244' "$prog/alarms.dat" \
+    || e2e_fail "not edited in place: $(cat "$prog/alarms.dat")"
+# Off from the line's menu (Shift+F10, O); its moment passes with no popup.
+menu() { key shift+F10 && sleep 0.5 && key "$1"; }
+menu o
+e2e_wait_for 5 grep -q $'\244off\r$' "$prog/alarms.dat" || e2e_fail "Turn Off did not mark it off: $(cat "$prog/alarms.dat")"
+e2e_never $((set_at + 63 - $(date +%s))) test -s "$prog/starts" || e2e_fail "an alarm that is off went off"
+# On again: its moment has passed, so Edit Alarm offers a new one, the same
+# time on the next day, which Set takes.
+menu o
+in_edit_alarm "Turn On" 'key Tab Tab Tab space'
+now=$(awk -v s="$(date +%s)" -v z="$(date +%z)" 'BEGIN { printf "%.6f", (s + (z < 0 ? -1 : 1) * (substr(z, 2, 2) * 3600 + substr(z, 4, 2) * 60)) / 86400 + 25569 }')
+LC_ALL=C awk -F $'\244' -v now="$now" '{ gsub(/,/, ".", $1); ok = NR == 1 && NF == 3 && $1 > now } END { exit !ok }' "$prog/alarms.dat" \
+    || e2e_fail "Turn On did not bring it back for a moment to come (now $now): $(cat "$prog/alarms.dat")"
+[ ! -s "$prog/starts" ] || e2e_fail "a popup was started: $(cat "$prog/starts")"
 
 # The stopwatch: the focus left with the hidden panel and is on the tab; Tab reaches "Go".
 key ctrl+Tab
