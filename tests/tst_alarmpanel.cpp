@@ -464,7 +464,7 @@ private Q_SLOTS:
             QTest::keyClick(w->mnuAlarm, key);
         });
         const QPoint p = w->lstAlarms->visualItemRect(w->lstAlarms->item(0)).center();
-        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, p, w->lstAlarms->viewport()->mapToGlobal(p)), byKey(QContextMenuEvent::Keyboard, {});
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, p, w->lstAlarms->viewport()->mapToGlobal(p)), byKey(QContextMenuEvent::Keyboard, {}, {});
         w->lstAlarms->setCurrentRow(how == "mouse" ? -1 : 0);
         if (how == "shift+f10")
             QTest::keyClick(w->lstAlarms, Qt::Key_F10, Qt::ShiftModifier);
