@@ -12,24 +12,29 @@
 # threads and of each thread by its name. After the measured runs, one more
 # window per case counts the X requests the program sends and the events it
 # receives, through xtrace.
-# Usage: idle-cost.sh [--quick] [--peer]
+# Usage: idle-cost.sh [--quick] [--peer] [--against DIR]
 #   --quick: one 10 s window instead of two of 40 s
 #   --peer:  GNOME Clocks too, on its World page, minimized and with its
 #            stopwatch running (installed if missing)
+#   --against DIR: the TKW in another build's bin folder too, in the same
+#            six states, each row beside this build's
 # Prints a Markdown section; run-all.sh collects it into RESULTS.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tools/common.sh"
-runs=2 secs=40 settle=8 xsecs=20 with_peer=
-for a in "$@"; do
-    case $a in
+runs=2 secs=40 settle=8 xsecs=20 with_peer= against=
+while [ $# -gt 0 ]; do
+    case $1 in
     --quick) runs=1 secs=10 xsecs=10 ;;
     --peer) with_peer=1 ;;
+    --against) against=$(cd "$2" && pwd) && shift ;;
     esac
+    shift
 done
 
 floor_ensure
 command -v xtrace >/dev/null || apt_install xtrace || true
+command -v strace >/dev/null || apt_install strace || true
 command -v wmdocker >/dev/null || apt_install wmdocker || true
 peer=
 [ -n "$with_peer" ] && peer_ensure && peer=1
@@ -47,7 +52,10 @@ if [ -n "$peer" ] && command -v gsettings >/dev/null; then
         && world=1
 fi
 
-cases=(xclock tkw_clock tkw_alarms tkw_min tkw_tray tkw_sw tkw_egg)
+states=(tkw_clock tkw_alarms tkw_min tkw_tray tkw_sw tkw_egg)
+cases=(xclock)
+# The other build's cases are the same states with "@b" added.
+for c in "${states[@]}"; do cases+=($c ${against:+$c@b}); done
 [ -n "$peer" ] && cases+=(peer_clock peer_min peer_sw)
 declare -A pid xvfb win disp label
 label=([xclock]="xclock" [tkw_clock]="Clock tab" [tkw_alarms]="Alarms tab" [tkw_min]="minimized"
@@ -63,7 +71,7 @@ click() { xdotool mousemove --window "$1" $2 click 1; sleep 0.3; }
 # start_case CASE [xtrace-output]: on its own desktop; with a file, the
 # program talks to the X server through xtrace, which writes its traffic there.
 start_case() {
-    local c=$1 trace=${2:-} via=()
+    local c=$1 trace=${2:-} via=() s=${1%@b}
     # The harness reads the display number from this file as soon as it is
     # not empty: the previous desktop's number must not be there.
     rm -f "$E2E_TMP/display"
@@ -79,15 +87,18 @@ start_case() {
         while [ -e /tmp/.X11-unix/X$fake ] || [ -e /tmp/.X$fake-lock ]; do fake=$((fake + 1)); done
         via=(env QT_XCB_NO_XI2=1 QT_XCB_NO_MITSHM=1 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$trace" --)
     fi
-    case $c in
+    case $s in
     xclock)
         "${via[@]}" xclock -digital -update 1 >>"$E2E_TMP/programs.log" 2>&1 &
         ;;
     tkw_*)
+        TKW_BIN_DIR=${against:-$TKW_BIN_DIR}
+        [ $s = $c ] && TKW_BIN_DIR=$bin
         e2e_program_folder "$E2E_TMP/$c"
+        TKW_BIN_DIR=$bin
         mkdir -p "$E2E_TMP/$c/config"
-        [ $c = tkw_tray ] && printf '[Options]\nCloseToTray=True\n' >"$E2E_TMP/$c/config/TKW.ini"
-        if [ $c = tkw_tray ]; then
+        [ $s = tkw_tray ] && printf '[Options]\nCloseToTray=True\n' >"$E2E_TMP/$c/config/TKW.ini"
+        if [ $s = tkw_tray ]; then
             wmdocker >/dev/null 2>&1 &
             E2E_PIDS+=($!)
             e2e_wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"Docker\""' || e2e_fail "no tray for $c"
@@ -108,13 +119,13 @@ start_case() {
     else
         pid[$c]=$started
     fi
-    case $c in
+    case $s in
     xclock) win[$c]=$(window_of ${pid[$c]} xclock) || e2e_fail "no xclock window" ;;
     tkw_*) win[$c]=$(window_of ${pid[$c]} Tickwell) || e2e_fail "no clock window for $c" ;;
     peer_*) win[$c]=$(window_of ${pid[$c]} Clocks 30) || e2e_fail "no GNOME Clocks window for $c" ;;
     esac
     sleep 1
-    case $c in
+    case $s in
     tkw_alarms) click "${win[$c]}" "$TKW_ALARMS_TAB" ;;
     tkw_min | peer_min) xdotool windowminimize --sync "${win[$c]}" ;;
     tkw_tray) "$E2E_TMP/netclose" "${win[$c]}" ;;
@@ -135,21 +146,21 @@ stop_case() {
 
 # The state asked for, checked before each measurement.
 check_case() {
-    local c=$1 viewable
+    local c=$1 viewable s=${1%@b}
     export DISPLAY=${disp[$c]}
     viewable=$(xwininfo -id "${win[$c]}" | grep -c IsViewable || true)
-    case $c in
+    case $s in
     *_min | tkw_tray) [ "$viewable" = 0 ] || e2e_fail "$c: the window is viewable" ;;
     *) [ "$viewable" = 1 ] || e2e_fail "$c: the window is not viewable" ;;
     esac
-    case $c in
+    case $s in
     # Only a tray icon is left on screen.
     tkw_tray) xwininfo -root -tree | grep -A2 '"Docker"' | grep -q '"Tickwell"' || e2e_fail "$c: the window is not in the tray" ;;
     # The stopwatch shows tenths: a running one changes the picture.
     tkw_sw | peer_sw) still_image "${win[$c]}" && e2e_fail "$c: the stopwatch does not run" ;;
     # The countdown changes once a second.
     tkw_egg) [ "$(import -window "${win[$c]}" rgb:- | md5sum)" != "$(sleep 1.1; import -window "${win[$c]}" rgb:- | md5sum)" ] \
-        || { import -window "${win[$c]}" "$E2E_TMP/egg.png"; cp "$E2E_TMP/egg.png" /tmp/p42/egg-fail.png; e2e_fail "$c: the egg timer does not count down"; } ;;
+        || e2e_fail "$c: the egg timer does not count down" ;;
     esac
     return 0
 }
@@ -234,6 +245,12 @@ per_thread() {
 }
 xrate() { [ -n "${xreq[$1]:-}" ] && awk -v a="${xreq[$1]}" -v b="${xev[$1]}" -v s=$xsecs 'BEGIN { printf "%.1f / %.1f", a / s, b / s }' || echo "-"; }
 prog_of() {
+    if [[ $1 == *@b ]]; then
+        local name
+        name=$(git -C "$against" log -1 --format=%h 2>/dev/null) || name=$(basename "$(dirname "$against")")
+        echo "TKW of $name"
+        return
+    fi
     case $1 in
     xclock) echo "xclock $(floor_version)" ;;
     tkw_*) echo TKW ;;
@@ -242,6 +259,7 @@ prog_of() {
 }
 goal() {
     case $1 in
+    *@b) ;;
     tkw_clock) echo "own + X at most 1.5 × xclock's; at most 2 wake-ups/s" ;;
     tkw_min) echo "no more than on the Clock tab" ;;
     tkw_tray) echo "own + X at most 0.5 × xclock's; at most 1 wake-up/s; no X traffic" ;;
@@ -249,7 +267,7 @@ goal() {
     esac
 }
 row() {
-    echo "| ${label[$1]} | $(prog_of $1) | $(ms "$(col $1 1)") ms | $(ms "$(col $1 3)") ms | **$(ms "$(both $1)") ms** | $(ratio "$(both $1)" "$(both xclock)") | **$(rate $1 2)** | $(per_thread $1) | $(xrate $1) | $(goal $1) |"
+    echo "| ${label[${1%@b}]} | $(prog_of $1) | $(ms "$(col $1 1)") ms | $(ms "$(col $1 3)") ms | **$(ms "$(both $1)") ms** | $(ratio "$(both $1)" "$(both xclock)") | **$(rate $1 2)** | $(per_thread $1) | $(xrate $1) | $(goal $1) |"
 }
 
 echo "## Idle cost"
@@ -265,13 +283,13 @@ echo
 echo "Most frequent X requests and events in the traced window:"
 echo
 for c in "${cases[@]}"; do
-    [ -n "${xtop[$c]:-}" ] && echo "- $(prog_of $c), ${label[$c]}: ${xtop[$c]}"
+    [ -n "${xtop[$c]:-}" ] && echo "- $(prog_of $c), ${label[${c%@b}]}: ${xtop[$c]}"
 done
 [ -n "${xtop[xclock]:-}" ] || echo "- not counted: xtrace could not be installed"
 echo
 echo "System calls of all threads over the same window (strace -f -c), the most frequent, with their counts:"
 echo
 for c in "${cases[@]}"; do
-    [ -n "${xsys[$c]:-}" ] && echo "- $(prog_of $c), ${label[$c]}: ${xsys[$c]}"
+    [ -n "${xsys[$c]:-}" ] && echo "- $(prog_of $c), ${label[${c%@b}]}: ${xsys[$c]}"
 done
 true
