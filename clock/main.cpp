@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     if (!requireDisplay("TKW"))
         return 1;
     preferX11Platform();
+    preferImagesInRequests();
     QApplication app(argc, argv);
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tickwell.Tickwell"));

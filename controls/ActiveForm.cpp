@@ -127,6 +127,13 @@ void ActiveForm::checkNotificationArea()
     m_window->showMinimized();
 }
 
+void ActiveForm::checkNotificationAreaOn(QTimer* tick)
+{
+    m_trayWatch.stop();
+    m_trayWatchShared = true;
+    connect(tick, &QTimer::timeout, this, &ActiveForm::checkNotificationArea);
+}
+
 void ActiveForm::showTrayIcon()
 {
     if (!m_trayIcon) {
@@ -154,7 +161,8 @@ void ActiveForm::showTrayIcon()
     // Trays that speak StatusNotifier show this menu themselves and never ask.
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->show();
-    m_trayWatch.start();
+    if (!m_trayWatchShared)
+        m_trayWatch.start();
 }
 
 void ActiveForm::hideTrayIcon()

@@ -51,6 +51,9 @@ public:
     // gone (its program ended), the window comes back minimized to the
     // taskbar rather than staying hidden with no icon.
     void checkNotificationArea();
+    // The check rides on a timer of the window's own that ticks every second
+    // anyway, instead of a timer that would wake the program on its own.
+    void checkNotificationAreaOn(QTimer* tick);
 
 Q_SIGNALS:
     // The user asked the notification-area icon for its menu, where the
@@ -69,6 +72,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     QString m_trayToolTip;
     QTimer m_trayWatch;
+    bool m_trayWatchShared = false;
     bool m_onTop;
     bool m_trayOnMinimize = false;
     bool m_inTray = false;

@@ -6,6 +6,11 @@ class QString;
 // nobody chose a platform: pure Wayland refuses staying on top, placing our
 // own windows and raising them. Call before QApplication exists.
 void preferX11Platform();
+// For a program that stays open all day and repaints a little every second:
+// on X its pictures go to the server in the requests rather than through
+// shared memory, whose every reuse waits for a round trip to the server.
+// Left alone when the user chose otherwise.
+void preferImagesInRequests();
 
 // True when a window system can be reached: DISPLAY or WAYLAND_DISPLAY is set,
 // or QT_QPA_PLATFORM names a platform (offscreen, vnc, ...).

@@ -115,19 +115,19 @@ private Q_SLOTS:
         modTKW::resetState();
     }
 
-    void ticksKeepToTheHalfSeconds_data()
+    void ticksKeepToTheSeconds_data()
     {
         QTest::addColumn<int>("startMsecs");
         QTest::addColumn<int>("firstDelay");
         QTest::addColumn<int>("delayAfterJump");
 
-        QTest::newRow("started on the second") << 0 << 500 << 203;
-        QTest::newRow("started just after a half second") << 540 << 500 << 163;
-        QTest::newRow("started mid-way") << 300 << 203 << 200;
+        QTest::newRow("started on the second") << 0 << 1003 << 200;
+        QTest::newRow("started just after a half second") << 540 << 463 << 200;
+        QTest::newRow("started mid-way") << 300 << 703 << 200;
         QTest::newRow("started just before the second") << 999 << 4 << 200;
     }
 
-    void ticksKeepToTheHalfSeconds()
+    void ticksKeepToTheSeconds()
     {
         QFETCH(int, startMsecs);
         QFETCH(int, firstDelay);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(w->Timer1.interval(), firstDelay);
         m_clock->advanceMsecs(firstDelay);
         w->Timer1_Timer();
-        QCOMPARE(w->Timer1.interval(), 500);
+        QCOMPARE(w->Timer1.interval(), 1000);
         // The wall clock set 0.3 s forward, as a time service or a resume does.
         m_clock->advanceMsecs(800);
         w->Timer1_Timer();

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(w->Picture1[1]->isVisible());
         QVERIFY(w->hasElapsedCounter());
         QVERIFY(w->Timer1.isActive());
-        QCOMPARE(w->Timer1.interval(), 500);
+        QCOMPARE(w->Timer1.interval(), 1003); // just after the next second
         QVERIFY(!w->tmrEgg.isActive());
         QVERIFY(!w->tmrSWTicker.isActive());
         // Seconds 00 choose the first of the three sentences.

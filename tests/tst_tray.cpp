@@ -187,6 +187,12 @@ private Q_SLOTS:
         frmMain* w = start();
         putInState(w, state);
         QCOMPARE(w->CurrentWindowState(), word);
+        if (word == QLatin1String("InTray")) {
+            // The clock tick looks for the notification area going away.
+            NotificationArea::setAvailableForTesting(false);
+            QVERIFY(QMetaObject::invokeMethod(&w->Timer1, "timeout"));
+            QCOMPARE(w->CurrentWindowState(), QStringLiteral("Minimized"));
+        }
     }
 
     void wakeUpBringsTheWindowBack_data()
@@ -204,8 +210,15 @@ private Q_SLOTS:
         frmMain* w = start();
         putInState(w, state);
         w->setWindowTitle(QStringLiteral(" Jan 11  1:00:00 PM"));
+        // Hidden, the tick leaves the display alone; shown again, it is up to date at once.
+        m_clock->advanceSecs(5);
+        w->Timer1_Timer();
+        if (w->isHidden())
+            QCOMPARE(w->windowTitle(), QStringLiteral(" Jan 11  1:00:00 PM"));
 
         w->txtCommand->setText(QStringLiteral("WakeUp"));
+        if (state != QLatin1String("Minimized"))
+            QCOMPARE(w->lblCurrentTime->text(), QStringLiteral("1:00:05 PM"));
 
         QCOMPARE(w->CurrentWindowState(), QStringLiteral("Normal"));
         QVERIFY(w->isVisible());

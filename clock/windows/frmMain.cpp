@@ -33,13 +33,16 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Tickwell");
-constexpr int kTickMsecs = 500;
-// A tick this far past a half second is still in phase.
-constexpr int kTickPhaseSlackMsecs = 40;
-// How far past the half second a re-phased tick is aimed, so that timer
+constexpr int kTickMsecs = 1000;
+// How far past the turn of the second a tick is aimed, so that timer
 // rounding never lands it just before the second turns.
-constexpr int kTickPhaseLeadMsecs = 3;
+constexpr int kTickLeadMsecs = 3;
 } // namespace
+
+int frmMain::msecsToNextSecond()
+{
+    return kTickMsecs - Clock::instance().msecsIntoSecond() + kTickLeadMsecs;
+}
 
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -139,6 +142,9 @@ bool frmMain::Form_Load()
 void frmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The tick leaves a hidden window alone: what it shows catches up here,
+    // not up to a second later.
+    showTickDisplay();
     if (m_activatedOnce)
         return;
     m_activatedOnce = true;
@@ -194,19 +200,13 @@ void frmMain::showCurrentTimeAndDate()
 
 void frmMain::keepTimer1InPhase()
 {
-    // A tick just after the second turns starts an alarm's popup at the top
-    // of its second, and the display turns over with the second. Timers run
-    // on the monotonic clock, while the wall clock is set, slewed and stopped
-    // by suspend apart from it, so every tick checks the phase again.
-    if (!Timer1.isActive())
-        return;
-    const int pastHalf = Clock::instance().msecsIntoSecond() % kTickMsecs;
-    if (pastHalf <= kTickPhaseSlackMsecs) {
-        if (Timer1.interval() != kTickMsecs)
-            Timer1.start(kTickMsecs);
-        return;
-    }
-    Timer1.start(kTickMsecs - pastHalf + kTickPhaseLeadMsecs);
+    // One tick just after each second turns: it starts an alarm's popup at
+    // the top of its second, and the display turns over with the second, so
+    // a tick in between would find nothing new. Timers run on the monotonic
+    // clock, while the wall clock is set, slewed and stopped by suspend apart
+    // from it, so every tick aims the next one afresh.
+    if (Timer1.isActive())
+        Timer1.start(msecsToNextSecond());
 }
 
 void frmMain::Timer1_Timer()
@@ -218,6 +218,18 @@ void frmMain::Timer1_Timer()
     // At midnight "Tomorrow" in the tray's tooltip becomes "Today".
     if (m_alarmsLoaded && Clock::instance().today() != m_trayToolTipDay)
         showNextAlarmInTray();
+    // Hidden (in the tray, or while one of our dialogs is open) nobody sees
+    // the labels or the caption: only the alarms are looked at, and showing
+    // the window brings the display up to date.
+    if (isVisible())
+        showTickDisplay();
+    // 3-4.
+    ScanAlarms();
+    modTKW::ClockTickBusy = false;
+}
+
+void frmMain::showTickDisplay()
+{
     const bool minimized = windowState() & Qt::WindowMinimized;
     const Clock& clock = Clock::instance();
     auto minimizedCaption = [&] {
@@ -249,9 +261,6 @@ void frmMain::Timer1_Timer()
     default:
         break;
     }
-    // 3-4.
-    ScanAlarms();
-    modTKW::ClockTickBusy = false;
 }
 
 void frmMain::ShowTabSelected(ARButton* tab)

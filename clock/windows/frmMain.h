@@ -229,8 +229,12 @@ private:
     void unloadAllWindows();
     void releaseElapsedCounter();
     void showCurrentTimeAndDate();
-    // Keeps Timer1's ticks just after each half second of the wall clock.
+    // Keeps Timer1's ticks just after each second of the wall clock.
     void keepTimer1InPhase();
+    // Step 2 of the tick: the time in the labels or the caption.
+    void showTickDisplay();
+    // From now to just after the wall clock's next second, where the ticks go.
+    static int msecsToNextSecond();
     void showAlarmHere(const QString& argumentText);
     void wireAlarmList();
     int selectedAlarmSlot() const;

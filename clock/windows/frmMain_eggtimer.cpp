@@ -87,7 +87,7 @@ void frmMain::tmrEgg_Timer()
         Beeper::instance().prepare();
     const QString text = EggTimer::remainingText(r);
     lblCountDown->setText(text);
-    if ((windowState() & Qt::WindowMinimized) && modTKW::CurrentTab == 4)
+    if ((windowState() & Qt::WindowMinimized) && modTKW::CurrentTab == 4 && isVisible())
         setWindowTitle(QStringLiteral("TKW - ") + text);
 }
 

@@ -87,6 +87,10 @@ void frmMain::tmrSWTicker_Timer()
     if (modTKW::CurrentTab != 3)
         return;
     const QString text = FormatElapsed(elapsedCounter().Elapsed());
+    // In the tray the caption is seen by no one; the next tick after the
+    // window is shown again writes the reading.
+    if (isHidden())
+        return;
     if (windowState() & Qt::WindowMinimized)
         setWindowTitle(QStringLiteral("TKW - ") + text);
     else

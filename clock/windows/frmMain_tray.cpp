@@ -44,6 +44,8 @@ void frmMain::setUpTray()
     ActiveForm1->setTrayMenu(mnuPopup1);
     ActiveForm1->setTrayToolTip(QStringLiteral("Tickwell"));
     connect(ActiveForm1, &ActiveForm::TrayMenuRequest, this, &frmMain::ActiveForm1_TrayMenuRequest);
+    // The clock tick wakes every second anyway.
+    ActiveForm1->checkNotificationAreaOn(&Timer1);
     connect(txtCommand, &QLineEdit::textChanged, this, &frmMain::txtCommand_Change);
     // An ended program leaves no icon behind.
     connect(this, &frmMain::unloaded, ActiveForm1, &ActiveForm::removeTrayIcon);
