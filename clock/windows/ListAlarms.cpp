@@ -84,8 +84,8 @@ QString spokenAlarmLine(double due, const QString& message, const Recurrence& re
     text.replace(QLatin1String("[vbCrLf]"), QLatin1String(" "));
     const QString rule
         = repeat.repeats() ? QStringLiteral("Repeats ") + repeat.spoken() + QStringLiteral(", next ") : QString();
-    return (off ? QStringLiteral("Off, ") : QString()) + rule + Formats::shortDate(when.date) + QLatin1String(", ") + Formats::longTime(when.time)
-        + QLatin1String(", ") + text;
+    return (off ? QStringLiteral("Off, ") : QString()) + rule + Formats::shortDate(when.date) + QLatin1String(", ")
+        + Formats::longTime(when.time) + QLatin1String(", ") + text;
 }
 
 QFont alarmListFont()
