@@ -681,7 +681,8 @@ private Q_SLOTS:
             box.exec();
         });
         QTRY_VERIFY_WITH_TIMEOUT(beepsInDialog >= 2, testDeadline(5000));
-        QVERIFY(clockTicks.count() >= 1);
+        // The clock ticks once a second: two beeps may come before its first.
+        QTRY_VERIFY_WITH_TIMEOUT(clockTicks.count() >= 1, testDeadline(2000));
         QVERIFY(stopwatchTicks.count() >= 5);
         QVERIFY(modTKW::StopwatchRunning);
 
