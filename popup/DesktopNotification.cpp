@@ -21,7 +21,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kIconName = QStringLiteral("org.tickwell.Tickwell");
 
-// The spec's "image-data" hint: width, height, rowstride, has alpha,
+// The notification protocol's "image-data" hint: width, height, rowstride, has alpha,
 // bits per sample, channels, RGBA bytes.
 struct ImageData {
     QImage image;
