@@ -247,19 +247,25 @@ void frmKlaxor::snoozeFinished(int outcome)
     }
 }
 
+void frmKlaxor::setStatusLine(QLabel*& label, const char* name, const QString& text, bool wrap)
+{
+    if (!label) {
+        label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(lblAlarmMsg->font());
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setWordWrap(wrap);
+    }
+    label->setText(text);
+    label->setAccessibleName(text);
+    label->setFixedWidth(twips(LabelWidth));
+    label->adjustSize();
+}
+
 void frmKlaxor::showSnoozeStatus(const QString& text)
 {
-    if (!lblSnoozeStatus) {
-        lblSnoozeStatus = new QLabel(this);
-        lblSnoozeStatus->setObjectName(QStringLiteral("lblSnoozeStatus"));
-        lblSnoozeStatus->setTextFormat(Qt::PlainText);
-        lblSnoozeStatus->setFont(lblAlarmMsg->font());
-        lblSnoozeStatus->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    lblSnoozeStatus->setText(text);
-    lblSnoozeStatus->setAccessibleName(text);
-    lblSnoozeStatus->setFixedWidth(twips(LabelWidth));
-    lblSnoozeStatus->adjustSize();
+    setStatusLine(lblSnoozeStatus, "lblSnoozeStatus", text);
     lblSnoozeStatus->show();
     ARCmdSnooze->setAccessibleDescription(text);
     placeButtons(ARCmdOK->y());
@@ -347,18 +353,7 @@ void frmKlaxor::ringTimedOut()
 
 void frmKlaxor::showRingStatus(const QString& text)
 {
-    if (!lblRingStatus) {
-        lblRingStatus = new QLabel(this);
-        lblRingStatus->setObjectName(QStringLiteral("lblRingStatus"));
-        lblRingStatus->setTextFormat(Qt::PlainText);
-        lblRingStatus->setFont(lblAlarmMsg->font());
-        lblRingStatus->setAttribute(Qt::WA_TranslucentBackground);
-        lblRingStatus->setWordWrap(true);
-    }
-    lblRingStatus->setText(text);
-    lblRingStatus->setAccessibleName(text);
-    lblRingStatus->setFixedWidth(twips(LabelWidth));
-    lblRingStatus->adjustSize();
+    setStatusLine(lblRingStatus, "lblRingStatus", text, true);
     lblRingStatus->move(twips(LabelLeft), lblAlarmMsg->y() + lblAlarmMsg->height() + twips(StatusGap));
     lblRingStatus->show();
     // Read with the alert, after the message.

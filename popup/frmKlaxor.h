@@ -107,6 +107,8 @@ private:
     int buttonTop() const;
     void snoozeFinished(int outcome);
     void showSnoozeStatus(const QString& text);
+    // A plain line of the popup's own under the message, made on first use.
+    void setStatusLine(QLabel*& label, const char* name, const QString& text, bool wrap = false);
 
     QString m_soundFile;
     QString m_message;
